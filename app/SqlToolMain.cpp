@@ -1,0 +1,90 @@
+// qingzhou-sql: runs one statement of the program's dialect on an alias and
+// prints the rows, for administrators and tests.
+
+#include "data/AliasConfig.h"
+#include "data/Database.h"
+#include "data/EngineError.h"
+#include "data/SqliteDatabase.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// One cell per column: a tab, line break or backslash inside a value is
+// written as \t, \n, \r or \\ so that every row stays on one line.
+QString cellText(const qz::ResultSet& set, int column)
+{
+    const QVariant v = set.value(column);
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("<blob %1 bytes>").arg(v.toByteArray().size());
+    QString text = set.text(column);
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return text;
+}
+
+void printLine(const QStringList& cells)
+{
+    std::fputs(cells.join(QLatin1Char('\t')).toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qingzhou-sql"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs one statement on the database of an alias. Prints a line of column names, "
+                       "then one tab-separated line per row (NULL as an empty cell). On an engine error "
+                       "prints code, category, subcode, native code and message to stderr."));
+    parser.addHelpOption();
+    const QCommandLineOption aliasOption(QStringLiteral("alias"), QStringLiteral("Alias (default razoVavu)."),
+                                         QStringLiteral("NAME"), QString::fromLatin1(qz::kDefaultAlias));
+    parser.addOption(aliasOption);
+    parser.addPositionalArgument(QStringLiteral("STATEMENT"), QStringLiteral("The statement to run."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1) {
+        std::fputs("usage: qingzhou-sql [--alias NAME] STATEMENT\n", stderr);
+        return 2;
+    }
+
+    const QString alias = parser.value(aliasOption);
+    const QString directory = qz::AliasDirectory(alias);
+    if (directory.isEmpty()) {
+        std::fprintf(stderr, "qingzhou-sql: unknown alias %s\n", qPrintable(alias));
+        return 3;
+    }
+
+    try {
+        qz::SqliteDatabase db(directory);
+        const QString statement = parser.positionalArguments().first();
+        auto set = db.openQuery(statement);
+        if (set->columnCount() > 0) {
+            printLine(set->columnNames());
+            for (bool row = !set->eof(); row; row = set->next()) {
+                QStringList cells;
+                for (int i = 0; i < set->columnCount(); ++i)
+                    cells.append(cellText(*set, i));
+                printLine(cells);
+            }
+        }
+        return 0;
+    } catch (const qz::EngineError& e) {
+        for (const qz::EngineErrorEntry& entry : e.entries())
+            std::fprintf(stderr, "%d %d %d %d\t%s\n", entry.code, entry.category, entry.subcode, entry.nativeCode,
+                         entry.message.toUtf8().constData());
+        return 1;
+    } catch (const qz::DatabaseError& e) {
+        std::fprintf(stderr, "%s:%s\n", qPrintable(e.kindName()), e.text().toUtf8().constData());
+        return 1;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace qz {
+
+// The configuration folder: $QZ_CONFIG_DIR, else $XDG_CONFIG_HOME/qingzhou
+// (~/.config/qingzhou). It holds aliases.ini and registry.ini.
+QString configDirectory();
+
+// The default root folder of an installation: $XDG_DATA_HOME/qingzhou
+// (~/.local/share/qingzhou); its data/ folder holds the database.
+QString defaultRootDirectory();
+
+// The folder an alias names in aliases.ini, empty for an unknown alias.
+// Alias names compare without regard to case.
+QString AliasDirectory(const QString& alias);
+
+bool aliasExists(const QString& alias);
+
+// Adds or replaces an alias; answers false when aliases.ini cannot be written.
+bool writeAlias(const QString& alias, const QString& directory);
+
+} // namespace qz

@@ -1,0 +1,147 @@
+#include "data/DatabaseSetup.h"
+
+#include "data/AliasConfig.h"
+#include "data/Database.h"
+#include "data/EngineError.h"
+#include "data/SqliteDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace qz {
+
+namespace {
+
+QString columnDefinition(const TableDef& table, const ColumnDef& column)
+{
+    switch (column.kind) {
+    case ColumnKind::Text:
+        // A text is never NULL, and trailing blanks never tell two values apart.
+        return column.name + QStringLiteral(" TEXT NOT NULL ON CONFLICT REPLACE DEFAULT '' COLLATE RTRIM");
+    case ColumnKind::Date:
+        return column.name + QStringLiteral(" TEXT");
+    case ColumnKind::Number:
+        return column.name + (table.isKeyColumn(column.name) ? QStringLiteral(" REAL NOT NULL") : QStringLiteral(" REAL"));
+    case ColumnKind::Integer:
+        return column.name + (table.isKeyColumn(column.name) ? QStringLiteral(" INTEGER NOT NULL") : QStringLiteral(" INTEGER"));
+    case ColumnKind::Blob:
+        return column.name + QStringLiteral(" BLOB");
+    }
+    return column.name;
+}
+
+void execOrThrow(QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+        throw EngineError(EngineErrorEntry{0, 0, 0, q.lastError().nativeErrorCode().toInt(),
+                                           q.lastError().text() + QStringLiteral(" [%1]").arg(statement)});
+}
+
+void buildDatabaseFile(const QString& path)
+{
+    const QString connection = QStringLiteral("qz-setup");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw EngineError(EngineErrors::databaseUnavailable(db.lastError().text() + QStringLiteral(" [%1]").arg(path)));
+        execOrThrow(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        execOrThrow(db, QStringLiteral("BEGIN"));
+        for (const QString& s : schemaStatements(SchemaDescription::standard()))
+            execOrThrow(db, s);
+        for (const QString& s : catalogueStatements())
+            execOrThrow(db, s);
+        execOrThrow(db, QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+} // namespace
+
+QStringList schemaStatements(const SchemaDescription& schema)
+{
+    QStringList statements;
+    for (const TableDef& table : schema.tables()) {
+        QStringList parts;
+        for (const ColumnDef& c : table.columns)
+            parts.append(columnDefinition(table, c));
+        if (!table.key.isEmpty())
+            parts.append(QStringLiteral("PRIMARY KEY (%1)").arg(table.key.join(QStringLiteral(", "))));
+        // Without a row id the table is stored in key order, the order its rows are read in.
+        statements.append(QStringLiteral("CREATE TABLE %1 (\n  %2\n)%3")
+                              .arg(table.name, parts.join(QStringLiteral(",\n  ")),
+                                   table.key.isEmpty() ? QString() : QStringLiteral(" WITHOUT ROWID")));
+        for (const QStringList& index : table.indexes)
+            statements.append(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3)")
+                                  .arg(table.name, index.join(QLatin1Char('_')), index.join(QStringLiteral(", "))));
+    }
+    return statements;
+}
+
+QStringList catalogueStatements()
+{
+    return {
+        QStringLiteral("INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (1, '快递单据管理')"),
+        QStringLiteral("INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (2, '系统管理')"),
+        QStringLiteral("INSERT INTO SYS_PROGRAM_TABLE (PROGRAM_ID, PROGRAM_NAME, COMPOSE_ID, ADD_RIGHT, "
+                       "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT) VALUES "
+                       "(1, '发件记录录入编辑', 1, '是', '是', '是', '是'), "
+                       "(2, '快递名称录入编辑', 1, '是', '是', '是', '是'), "
+                       "(3, '发件人资料录入编辑', 1, '是', '是', '是', '是'), "
+                       "(1, '数据备份', 2, '否', '是', '否', '否'), "
+                       "(2, '数据恢复', 2, '否', '是', '否', '否')"),
+    };
+}
+
+SetupOutcome createDeliveredDatabase(const QString& directory)
+{
+    const QString path = SqliteDatabase::databaseFilePath(directory);
+    if (QFileInfo::exists(path))
+        return SetupOutcome::AlreadyPresent;
+    if (!QDir().mkpath(directory))
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("不能建立目录 %1").arg(directory)));
+
+    const QString partPath = path + QStringLiteral(".part");
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(partPath + QLatin1String(suffix));
+    try {
+        buildDatabaseFile(partPath);
+    } catch (...) {
+        QFile::remove(partPath);
+        throw;
+    }
+    if (!QFile::rename(partPath, path)) {
+        QFile::remove(partPath);
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("不能写入文件 %1").arg(path)));
+    }
+    return SetupOutcome::Created;
+}
+
+InstallationResult setUpInstallation(const QString& alias, const QString& root)
+{
+    InstallationResult result;
+    const QString rootDirectory = root.isEmpty() ? defaultRootDirectory() : root;
+    const QString wanted = QDir::cleanPath(QDir(rootDirectory).absoluteFilePath(QStringLiteral("data")));
+    const QString existing = AliasDirectory(alias);
+    if (existing.isEmpty()) {
+        if (!writeAlias(alias, wanted))
+            throw EngineError(EngineErrors::databaseUnavailable(
+                QStringLiteral("不能写入别名文件 %1").arg(configDirectory())));
+        result.aliasCreated = true;
+        result.databaseDirectory = wanted;
+    } else {
+        result.databaseDirectory = existing;
+        if (!root.isEmpty() && QDir::cleanPath(existing) != wanted)
+            result.aliasNote = QStringLiteral("alias %1 already points at %2; kept").arg(alias, existing);
+    }
+    result.databaseCreated = createDeliveredDatabase(result.databaseDirectory) == SetupOutcome::Created;
+    return result;
+}
+
+} // namespace qz

@@ -1,0 +1,204 @@
+#include "data/ResultSet.h"
+
+#include "common/NumberText.h"
+#include "data/DatabaseError.h"
+
+#include <QDate>
+#include <QSqlRecord>
+
+namespace qz {
+
+ResultSet::ResultSet(QSqlQuery query, QList<std::optional<ColumnKind>> kinds,
+                     std::shared_ptr<DataSetRegistry> registry)
+    : m_query(std::move(query))
+    , m_kinds(std::move(kinds))
+    , m_registry(std::move(registry))
+{
+    const QSqlRecord record = m_query.record();
+    for (int i = 0; i < record.count(); ++i)
+        m_names.append(record.fieldName(i));
+    m_kinds.resize(m_names.size());
+    if (m_registry)
+        m_registry->add(this);
+    first();
+}
+
+ResultSet::~ResultSet()
+{
+    close();
+}
+
+void ResultSet::close()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_eof = m_bof = true;
+    m_query.finish();
+    m_query.clear();
+    if (m_registry)
+        m_registry->remove(this);
+}
+
+void ResultSet::requireActive() const
+{
+    if (!m_active)
+        throw DatabaseError(QStringLiteral("数据集已关闭，不能进行此操作"));
+}
+
+void ResultSet::requireRow() const
+{
+    requireActive();
+    if (!m_query.isValid())
+        throw DatabaseError(QStringLiteral("数据集中没有当前记录"));
+}
+
+bool ResultSet::first()
+{
+    requireActive();
+    const bool found = m_query.first();
+    m_bof = true;
+    m_eof = !found;
+    return found;
+}
+
+bool ResultSet::next()
+{
+    requireActive();
+    if (m_eof)
+        return false;
+    if (m_query.next()) {
+        m_bof = false;
+        return true;
+    }
+    // Past the last row the data set stays on the last row, flagged at its end.
+    m_eof = true;
+    m_query.last();
+    return false;
+}
+
+bool ResultSet::prior()
+{
+    requireActive();
+    if (m_query.previous()) {
+        m_eof = false;
+        return true;
+    }
+    m_bof = true;
+    m_eof = !m_query.first();
+    return false;
+}
+
+bool ResultSet::last()
+{
+    requireActive();
+    const bool found = m_query.last();
+    m_eof = true;
+    m_bof = !found;
+    return found;
+}
+
+int ResultSet::count()
+{
+    requireActive();
+    if (m_count >= 0)
+        return m_count;
+    const int position = m_query.at();
+    m_count = m_query.last() ? m_query.at() + 1 : 0;
+    if (position >= 0)
+        m_query.seek(position);
+    else
+        m_query.first();
+    return m_count;
+}
+
+bool ResultSet::isEmpty()
+{
+    return count() == 0;
+}
+
+int ResultSet::recordNumber() const
+{
+    return m_active && m_query.isValid() ? m_query.at() : -1;
+}
+
+int ResultSet::findColumn(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int ResultSet::columnIndex(const QString& name) const
+{
+    const int i = findColumn(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("找不到字段 '%1'").arg(name));
+    return i;
+}
+
+std::optional<ColumnKind> ResultSet::columnKind(int column) const
+{
+    return m_kinds.value(column);
+}
+
+bool ResultSet::isNull(int column) const
+{
+    return value(column).isNull();
+}
+
+QVariant ResultSet::value(int column) const
+{
+    requireRow();
+    if (column < 0 || column >= m_names.size())
+        throw DatabaseError(QStringLiteral("字段序号 %1 超出范围").arg(column));
+    const QVariant raw = m_query.value(column);
+    const std::optional<ColumnKind> kind = m_kinds.at(column);
+    if (!kind)
+        return raw;
+    const bool empty = raw.isNull() || (raw.typeId() == QMetaType::QString && raw.toString().isEmpty());
+    switch (*kind) {
+    case ColumnKind::Text:
+        return raw.isNull() ? QString() : raw.toString();
+    case ColumnKind::Date: {
+        if (empty)
+            return QVariant(QMetaType::fromType<QDate>());
+        const QDate date = QDate::fromString(raw.toString(), Qt::ISODate);
+        return date.isValid() ? QVariant(date) : raw;
+    }
+    case ColumnKind::Number:
+        return empty ? QVariant(QMetaType::fromType<double>()) : QVariant(raw.toDouble());
+    case ColumnKind::Integer:
+        return empty ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(raw.toLongLong());
+    case ColumnKind::Blob:
+        return raw.isNull() ? QByteArray() : raw.toByteArray();
+    }
+    return raw;
+}
+
+QString ResultSet::text(int column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumberText(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+void DataSetRegistry::closeAll()
+{
+    // Closing removes a set from the list; take a copy first.
+    const QList<ResultSet*> sets = m_sets;
+    for (ResultSet* set : sets)
+        set->close();
+}
+
+} // namespace qz

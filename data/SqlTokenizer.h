@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace qz {
+
+enum class SqlTokenKind {
+    Space,      // blanks, line breaks and comments, kept as written
+    Word,       // keyword or name
+    QuotedName, // "name"
+    String,     // 'text' with '' for a quote inside
+    Number,
+    Parameter,  // :NAME
+    Symbol      // operator or punctuation
+};
+
+struct SqlToken {
+    SqlTokenKind kind;
+    QString text; // exactly as in the statement
+
+    bool isWord(QLatin1StringView word) const
+    {
+        return kind == SqlTokenKind::Word && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isSymbol(QLatin1StringView symbol) const
+    {
+        return kind == SqlTokenKind::Symbol && text == symbol;
+    }
+};
+
+// Splits a statement into tokens whose texts, joined, give the statement back.
+// Quotes are respected: nothing inside a literal is ever a parameter or a word.
+QList<SqlToken> tokenizeSql(const QString& sql);
+
+// The text a string literal token stands for.
+QString unquoteSqlString(const QString& literal);
+
+} // namespace qz

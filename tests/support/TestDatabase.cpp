@@ -1,0 +1,45 @@
+#include "support/TestDatabase.h"
+
+#include "data/DatabaseSetup.h"
+
+#include <QDir>
+
+namespace qz::test {
+
+TestDatabase::TestDatabase()
+    : m_root(m_dir.path())
+{
+    qputenv("QZ_CONFIG_DIR", QFile::encodeName(configDirectory()));
+    createDeliveredDatabase(dataDirectory());
+    m_db = std::make_unique<SqliteDatabase>(dataDirectory());
+}
+
+QString TestDatabase::dataDirectory() const
+{
+    return QDir(m_root).filePath(QStringLiteral("data"));
+}
+
+QString TestDatabase::configDirectory() const
+{
+    return QDir(m_root).filePath(QStringLiteral("config"));
+}
+
+std::unique_ptr<SqliteDatabase> TestDatabase::openAnother() const
+{
+    return std::make_unique<SqliteDatabase>(dataDirectory());
+}
+
+QList<QStringList> rowsOf(Database& db, const QString& statement, const QVariantMap& params)
+{
+    QList<QStringList> rows;
+    auto set = db.openQuery(statement, params);
+    for (bool row = !set->eof(); row; row = set->next()) {
+        QStringList cells;
+        for (int i = 0; i < set->columnCount(); ++i)
+            cells.append(set->text(i));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+} // namespace qz::test
