@@ -1,0 +1,186 @@
+// qingzhou-setup and qingzhou-sql run as separate programs, as an
+// administrator would run them.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList lines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+class Tools : public testing::Test {
+protected:
+    ToolRun run(const char* program, const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QZ_CONFIG_DIR"), config());
+        p.setProcessEnvironment(env);
+        p.start(QString::fromLocal8Bit(program), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    ToolRun sql(const QString& statement, const QString& alias = QStringLiteral("T"))
+    {
+        return run(QZ_SQL_TOOL, {QStringLiteral("--alias"), alias, statement});
+    }
+    // Runs a statement that must succeed and answers its data lines (header dropped).
+    QStringList rows(const QString& statement)
+    {
+        const ToolRun r = sql(statement);
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(statement) << "\n" << qPrintable(r.err);
+        QStringList lines = r.lines();
+        if (!lines.isEmpty())
+            lines.removeFirst();
+        return lines;
+    }
+    void setUpAliasT()
+    {
+        const ToolRun r = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), QStringLiteral("T"), QStringLiteral("--root"), root()});
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    }
+    void writeAlias(const QString& alias, const QString& directory)
+    {
+        QDir().mkpath(config());
+        QFile ini(QDir(config()).filePath(QStringLiteral("aliases.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write(QStringLiteral("[Aliases]\n%1=%2\n").arg(alias, directory).toUtf8());
+    }
+    QString config() const { return m_dir.filePath(QStringLiteral("config")); }
+    QString root() const { return m_dir.filePath(QStringLiteral("root")); }
+    QString databaseFile() const { return QDir(root()).filePath(QStringLiteral("data/ZEdezaDareVeda.sqlite")); }
+
+    QTemporaryDir m_dir;
+};
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST_F(Tools, SetupCreatesTheDeliveredDatabaseOnceAndNeverTouchesItAgain)
+{
+    setUpAliasT();
+    ASSERT_TRUE(QFileInfo::exists(databaseFile()));
+
+    const ToolRun programs = sql(QStringLiteral("SELECT * FROM SYS_PROGRAM_TABLE"));
+    ASSERT_EQ(programs.exitCode, 0) << qPrintable(programs.err);
+    EXPECT_EQ(programs.lines(),
+              (QStringList{QStringLiteral("PROGRAM_ID\tPROGRAM_NAME\tCOMPOSE_ID\tADD_RIGHT\tBROWSE_RIGHT\tPRINT_RIGHT\tVERIFY_RIGHT"),
+                           QStringLiteral("1\t发件记录录入编辑\t1\t是\t是\t是\t是"),
+                           QStringLiteral("2\t快递名称录入编辑\t1\t是\t是\t是\t是"),
+                           QStringLiteral("3\t发件人资料录入编辑\t1\t是\t是\t是\t是"),
+                           QStringLiteral("1\t数据备份\t2\t否\t是\t否\t否"),
+                           QStringLiteral("2\t数据恢复\t2\t否\t是\t否\t否")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COMPOSE_ID, COMPOSE_NAME FROM SYS_COMPOSE_TABLE")),
+              (QStringList{QStringLiteral("1\t快递单据管理"), QStringLiteral("2\t系统管理")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM QZ_CLIENT_TABLE")), QStringList{QStringLiteral("0")});
+
+    // A second run, even one asking for another root, leaves the file as it is.
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('发件编号', '是')")).exitCode, 0);
+    const QByteArray before = fileHash(databaseFile());
+    const ToolRun again = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), QStringLiteral("T")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(fileHash(databaseFile()), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = '发件编号'")), QStringList{QStringLiteral("是")});
+    // The program leaves no log files behind once it ends.
+    EXPECT_FALSE(QFileInfo::exists(databaseFile() + QStringLiteral("-wal")));
+}
+
+TEST_F(Tools, AMissingOrForeignDatabaseIsRefusedWithoutMakingAFile)
+{
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    const QString foreign = m_dir.filePath(QStringLiteral("foreign"));
+    QDir().mkpath(empty);
+    QDir().mkpath(foreign);
+    const QString foreignFile = QDir(foreign).filePath(QStringLiteral("ZEdezaDareVeda.sqlite"));
+    {
+        QFile f(foreignFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("These are my notes, not a database.\n").repeated(200));
+    }
+    const QByteArray foreignHash = fileHash(foreignFile);
+    writeAlias(QStringLiteral("E"), empty);
+    writeAlias(QStringLiteral("F"), foreign);
+
+    for (const QString& alias : {QStringLiteral("E"), QStringLiteral("F")}) {
+        const ToolRun r = sql(QStringLiteral("SELECT * FROM SYS_USER_TABLE"), alias);
+        EXPECT_NE(r.exitCode, 0) << qPrintable(alias);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("10770 42 18 0"))) << qPrintable(r.err);
+    }
+    EXPECT_TRUE(QDir(empty).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QDir(foreign).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("ZEdezaDareVeda.sqlite")});
+    EXPECT_EQ(fileHash(foreignFile), foreignHash);
+
+    EXPECT_NE(sql(QStringLiteral("SELECT 1"), QStringLiteral("NoSuchAlias")).exitCode, 0);
+}
+
+TEST_F(Tools, StatementsOfTheWindowsGiveTheExpectedRows)
+{
+    setUpAliasT();
+    const QStringList inserts = {
+        "INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_ID, CREATE_DATE, DATE_FIELD1) VALUES ('260301000001', '2026030007', '03/01/2026', '08/08/2026')",
+        "INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_ID, CREATE_DATE, DATE_FIELD1) VALUES ('260315000001', '2026030012', '03/15/2026', '08/09/2026')",
+        "INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_ID, CREATE_DATE) VALUES ('260401000001', '2026040001', '04/01/2026')",
+        "INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_ID, CREATE_DATE, DATE_FIELD1) VALUES ('260228000001', '2026020099', '', '')",
+        "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES ('G001', '张三', '1', '是', '有效')",
+        "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT) VALUES ('G001', 1, 2, '是', '是')",
+        "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('G999', 1, 1, '是')",
+    };
+    for (const QString& s : inserts)
+        ASSERT_EQ(sql(s).exitCode, 0) << qPrintable(s) << qPrintable(sql(s).err);
+
+    // The monthly order counter.
+    EXPECT_EQ(rows(QStringLiteral("SELECT MAX(SubString(CLIENT_ORDER_ID FROM 7 FOR 10)) From QZ_CLIENT_TABLE WHERE SubString(CLIENT_ORDER_ID FROM 1 FOR 6 )= '202603'")),
+              QStringList{QStringLiteral("0012")});
+    // Date ranges and a single day; the record without a date belongs to none.
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE CREATE_DATE >= '03/01/2026' AND CREATE_DATE <= '03/31/2026'")),
+              (QStringList{QStringLiteral("260301000001"), QStringLiteral("260315000001")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_ORDER_ID LIKE '%2026%' AND (CREATE_DATE = '03/15/2026')")),
+              QStringList{QStringLiteral("260315000001")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE CREATE_DATE IS NULL AND DATE_FIELD1 IS NULL")),
+              QStringList{QStringLiteral("260228000001")});
+    // A date compared by its parts.
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE (10000 * EXTRACT(YEAR FROM DATE_FIELD1) +100 * EXTRACT(Month FROM DATE_FIELD1)) + EXTRACT(DAY FROM DATE_FIELD1) = 20260808")),
+              QStringList{QStringLiteral("260301000001")});
+
+    // Rights: lookups, the update and insert with the odd column spelling.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COMPOSE_ID FROM  SYS_COMPOSE_TABLE WHERE COMPOSE_NAME ='快递单据管理'")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT PROGRAM_ID FROM  SYS_PROGRAM_TABLE WHERE PROGRAM_NAME ='快递名称录入编辑' and COMPOSE_ID =1")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(sql(QStringLiteral("UPDATE SYS_RIGHT_TABLE SET DElETE_RIGHT = '是' WHERE USE_ID = 'G001' AND COMPOSE_ID = 1 AND PROGRAM_ID = 2 ")).exitCode, 0);
+    EXPECT_EQ(sql(QStringLiteral(" INSERT INTO SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID, DElETE_RIGHT) VALUES('G001', 1,3,'是')")).exitCode, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DElETE_RIGHT FROM SYS_RIGHT_TABLE WHERE USE_ID = 'G001' AND COMPOSE_ID = 1 AND PROGRAM_ID = 2")), QStringList{QStringLiteral("是")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM  SYS_RIGHT_TABLE WHERE COMPOSE_ID =1 and PROGRAM_ID =3 and USE_ID ='G001'")),
+              QStringList{QStringLiteral("G001\t1\t3\t\t\t是\t\t\t\t")});
+    EXPECT_EQ(sql(QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE NOT (USE_ID IN(SELECT USE_ID FROM SYS_USER_TABLE))")).exitCode, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT USE_ID, PROGRAM_ID FROM SYS_RIGHT_TABLE")),
+              (QStringList{QStringLiteral("G001\t2"), QStringLiteral("G001\t3")}));
+}
+
+TEST_F(Tools, AnEngineErrorIsPrintedWithItsFourNumbers)
+{
+    setUpAliasT();
+    const QString insert = QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('G001', 'A')");
+    ASSERT_EQ(sql(insert).exitCode, 0);
+    const ToolRun duplicate = sql(insert);
+    EXPECT_NE(duplicate.exitCode, 0);
+    EXPECT_TRUE(duplicate.err.startsWith(QStringLiteral("9729 38 1 0\t"))) << qPrintable(duplicate.err);
+    const ToolRun wide = sql(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_PASSWORD = '一二三四五六' WHERE USE_ID = 'G001'"));
+    EXPECT_TRUE(wide.err.startsWith(QStringLiteral("10029 39 45 0\t"))) << qPrintable(wide.err);
+}
+
+} // namespace
