@@ -1,8 +1,8 @@
 #include "data/AliasConfig.h"
 
+#include "common/IniFile.h"
+
 #include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace qz {
 
@@ -42,13 +42,7 @@ QString AliasDirectory(const QString& alias)
 {
     if (alias.isEmpty())
         return {};
-    QSettings ini(aliasFile(), QSettings::IniFormat);
-    ini.beginGroup(kAliasGroup);
-    const QStringList keys = ini.childKeys();
-    for (const QString& key : keys)
-        if (key.compare(alias, Qt::CaseInsensitive) == 0)
-            return ini.value(key).toString();
-    return {};
+    return IniFile::load(aliasFile()).value(kAliasGroup, alias);
 }
 
 bool aliasExists(const QString& alias)
@@ -58,17 +52,9 @@ bool aliasExists(const QString& alias)
 
 bool writeAlias(const QString& alias, const QString& directory)
 {
-    if (!QDir().mkpath(configDirectory()))
-        return false;
-    QSettings ini(aliasFile(), QSettings::IniFormat);
-    ini.beginGroup(kAliasGroup);
-    for (const QString& key : ini.childKeys())
-        if (key.compare(alias, Qt::CaseInsensitive) == 0)
-            ini.remove(key);
-    ini.setValue(alias, QDir::cleanPath(QDir(directory).absolutePath()));
-    ini.endGroup();
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    IniFile ini = IniFile::load(aliasFile());
+    ini.setValue(kAliasGroup, alias, QDir::cleanPath(QDir(directory).absolutePath()));
+    return ini.save(aliasFile());
 }
 
 } // namespace qz

@@ -1,0 +1,17 @@
+#include "data/SqlQuoting.h"
+
+namespace qz {
+
+QString sqlText(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return quoted;
+}
+
+QString sqlDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+} // namespace qz
