@@ -20,8 +20,16 @@ IniFile IniFile::load(const QString& path)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            ini.m_sections.append({line.mid(1, line.size() - 2).trimmed(), {}});
-            current = &ini.m_sections.last();
+            // A section written twice (a hand edit, an appended line) is one section.
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            current = nullptr;
+            for (Section& s : ini.m_sections)
+                if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+                    current = &s;
+            if (!current) {
+                ini.m_sections.append({name, {}});
+                current = &ini.m_sections.last();
+            }
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace qz {
+
+// The data module: the one connection MainDatabase on the database
+// ZEdezaDareVeda, reached through the alias razoVavu. Creating it only
+// checks the alias; the connection is made when the main window connects.
+class TDM {
+public:
+    // A missing alias shows the long warning and sets StartupFailed.
+    explicit TDM(const QString& aliasName = QString::fromLatin1(kDefaultAlias));
+
+    const QString& aliasName() const { return m_alias; }
+    bool aliasFound() const { return !m_directory.isEmpty(); }
+    // The alias's folder, empty when the alias does not exist.
+    const QString& databaseDirectory() const { return m_directory; }
+
+    // Opens MainDatabase; raises EngineError when it cannot.
+    void connect();
+    bool isConnected() const { return m_db && m_db->isOpen(); }
+    Database& MainDatabase();
+
+private:
+    QString m_alias;
+    QString m_directory;
+    std::unique_ptr<Database> m_db;
+};
+
+} // namespace qz

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace qz {
+
+class SingleInstance;
+class TDM;
+
+// The main window. Creating it fixes the run-wide values of the run in the
+// start-up order: screen density, date conventions, help file, the database
+// connection and folders, the stray-file sweep, the single-copy check, the
+// sender company and the caption, the working date and the temporary folder.
+// Database errors raised here are left to the caller.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TMainForm(TDM& dm, SingleInstance& singleInstance, QWidget* parent = nullptr);
+
+    TDM& dataModule() { return m_dm; }
+    // True when another copy was found running: this copy must end.
+    bool anotherCopyRunning() const { return m_anotherCopyRunning; }
+
+private:
+    TDM& m_dm;
+    bool m_anotherCopyRunning = false;
+};
+
+} // namespace qz

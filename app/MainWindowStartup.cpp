@@ -1,0 +1,64 @@
+#include "app/MainWindowStartup.h"
+
+#include "app/DMUnit.h"
+#include "app/RunWideValues.h"
+#include "common/Clock.h"
+#include "data/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qz {
+
+namespace {
+// The layouts were drawn with 25 pixels per inch-millimetre, not 25.4.
+constexpr double kPixelsPerInchToMm = 25.0;
+} // namespace
+
+void setScreenDensity(double logicalDpiX, double logicalDpiY)
+{
+    runWide().PixelsPerMmX = logicalDpiX / kPixelsPerInchToMm;
+    runWide().PixelsPerMmY = logicalDpiY / kPixelsPerInchToMm;
+}
+
+void setDateConventions()
+{
+    runWide().DateSeparator = QStringLiteral("-");
+    runWide().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+}
+
+void setHelpFileName(const QString& programDirectory)
+{
+    runWide().HelpFileName = QDir(programDirectory).filePath(QStringLiteral("ZIVuvareRuzu"));
+}
+
+void connectMainDatabase(TDM& dm)
+{
+    dm.connect();
+    const QString directory = QDir::cleanPath(dm.databaseDirectory());
+    runWide().DatabaseDirectory = directory;
+    runWide().RootDirectory = QFileInfo(directory).absolutePath();
+}
+
+QString readSenderCompanyName(Database& db)
+{
+    auto set = db.openQuery(QStringLiteral("SELECT COMPANY_NAME FROM  SYS_COMPANY_TABLE"));
+    return set->isEmpty() ? QString() : set->text(0);
+}
+
+QString mainWindowCaption(const QString& companyName)
+{
+    return companyName + QStringLiteral("快递单打印系统");
+}
+
+void RefreshWorkDate()
+{
+    runWide().WorkDate = clockToday().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void setTempDirectory()
+{
+    runWide().TempDirectory = QDir::tempPath();
+}
+
+} // namespace qz

@@ -1,0 +1,97 @@
+#include "app/StartupSequence.h"
+
+#include "app/ApplicationErrorHandler.h"
+#include "app/DMUnit.h"
+#include "app/DisplayLayer.h"
+#include "app/LogonFormUnit.h"
+#include "app/MainFormUnit.h"
+#include "app/MessageRoutines.h"
+#include "app/RunWideValues.h"
+#include "app/ShowFormUnit.h"
+#include "app/SignIn.h"
+#include "app/SingleInstance.h"
+#include "app/WindowActivation.h"
+#include "data/Database.h"
+
+#include <QApplication>
+
+namespace qz {
+
+namespace {
+const QString kApplicationTitle = QStringLiteral("青舟快递单打印系统");
+}
+
+StartupSequence::StartupSequence(Options options)
+    : m_options(std::move(options))
+{
+    if (!m_options.display) {
+        m_ownDisplay = std::make_unique<DesktopDisplayLayer>();
+        m_options.display = m_ownDisplay.get();
+    }
+    if (m_options.alias.isEmpty())
+        m_options.alias = QString::fromLatin1(kDefaultAlias);
+}
+
+StartupSequence::~StartupSequence()
+{
+    // The main window goes before the connection it was created with.
+    m_mainForm.reset();
+    m_dm.reset();
+}
+
+bool StartupSequence::run()
+{
+    EnsureScreenResolution(*m_options.display);
+
+    auto splash = std::make_unique<TShowForm>();
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    runWide().StartupFailed = false;
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+
+    m_dm = std::make_unique<TDM>(m_options.alias);
+    if (runWide().StartupFailed)
+        return false;
+
+    m_singleInstance = std::make_unique<SingleInstance>(kApplicationTitle, m_options.lockDirectory);
+    try {
+        m_mainForm = std::make_unique<TMainForm>(*m_dm, *m_singleInstance);
+    } catch (...) {
+        HandleApplicationError(std::current_exception());
+        return false;
+    }
+    if (m_mainForm->anotherCopyRunning())
+        return false;
+
+    // The splash stays up at least its three seconds, however fast the rest was.
+    while (splash->tmMainTimer->isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    splash.reset();
+
+    if (!signIn())
+        return false;
+    m_mainForm->showMaximized();
+    return true;
+}
+
+bool StartupSequence::signIn()
+{
+    int systemUsers = 0;
+    try {
+        systemUsers = systemUserCount(m_dm->MainDatabase());
+    } catch (...) {
+        HandleApplicationError(std::current_exception());
+        return false;
+    }
+    if (systemUsers <= 0) {
+        ShowWarningMessage(QStringLiteral("数据库中还没有系统管理员用户，请先用首次运行设置建立发件单位和系统管理员，程序将退出"));
+        return false;
+    }
+    TLogonForm logon(m_dm->MainDatabase(), m_mainForm.get());
+    BringWindowForward(&logon);
+    return logon.exec() == QDialog::Accepted;
+}
+
+} // namespace qz

@@ -1,0 +1,120 @@
+// The message routines as the person sees them: modal boxes on screen.
+
+#include "ModalWindows.h"
+#include "QtPrinting.h"
+#include "app/GuiMessagePort.h"
+#include "app/MessageRoutines.h"
+#include "app/WindowActivation.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace qz {
+namespace {
+
+using test::pressOnNextMessageBox;
+
+class GuiMessages : public testing::Test {
+protected:
+    GuiMessagePort m_port;
+    ScopedMessagePort m_installed{m_port};
+};
+
+TEST_F(GuiMessages, QuestionIsAYesNoBoxAndTrueOnlyForYes)
+{
+    struct Case {
+        QMessageBox::StandardButton pressed;
+        bool answer;
+    };
+    for (const Case c : {Case{QMessageBox::Yes, true}, Case{QMessageBox::No, false}}) {
+        SCOPED_TRACE(c.answer);
+        const auto box = pressOnNextMessageBox(c.pressed);
+        EXPECT_EQ(AskQuestion(QStringLiteral("是否备份数据")), c.answer);
+        ASSERT_TRUE(box->seen);
+        EXPECT_EQ(box->caption, QStringLiteral("提示信息"));
+        EXPECT_EQ(box->text, QStringLiteral("是否备份数据 ?"));
+        EXPECT_EQ(box->icon, QMessageBox::Question);
+        EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_TRUE(box->staysOnTop);
+    }
+}
+
+TEST_F(GuiMessages, WarningAndErrorAreOkBoxesWithTheirCaptionAndIcon)
+{
+    struct Case {
+        void (*show)(const QString&);
+        const char16_t* caption;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {&ShowWarningMessage, u"提示信息", QMessageBox::Warning},
+        {&ShowErrorMessage, u"错误信息", QMessageBox::Critical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.caption).toStdString());
+        const auto box = pressOnNextMessageBox(QMessageBox::Ok);
+        c.show(QStringLiteral("数据库主键重复"));
+        ASSERT_TRUE(box->seen);
+        EXPECT_EQ(box->caption, QString::fromUtf16(c.caption));
+        EXPECT_EQ(box->text, QStringLiteral("数据库主键重复"));
+        EXPECT_EQ(box->icon, c.icon);
+        EXPECT_EQ(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_TRUE(box->staysOnTop);
+    }
+}
+
+TEST_F(GuiMessages, TheActiveWindowOwnsTheBox)
+{
+    QMainWindow main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    const auto box = pressOnNextMessageBox(QMessageBox::Ok);
+    ShowErrorMessage(QStringLiteral("打印机没有准备好"));
+    ASSERT_TRUE(box->seen);
+    EXPECT_EQ(box->parent, &main);
+}
+
+TEST_F(GuiMessages, WarningToAWindowBringsItBackAndIsOwnedByIt)
+{
+    QMainWindow main;
+    main.show();
+    QMainWindow other;
+    auto* edit = new QLineEdit(&other);
+    other.setCentralWidget(edit);
+    other.showMinimized();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    bool minimisedWhileShown = true;
+    const auto box = pressOnNextMessageBox(QMessageBox::Ok,
+                                           [&](QMessageBox*) { minimisedWhileShown = other.isMinimized(); });
+    // A control of the window stands for the window.
+    ShowWarningMessageTo(handleOf(edit), QStringLiteral("用户名称不能为空"));
+
+    ASSERT_TRUE(box->seen);
+    EXPECT_EQ(box->caption, QStringLiteral("提示信息"));
+    EXPECT_EQ(box->icon, QMessageBox::Warning);
+    EXPECT_EQ(box->parent, &other);
+    EXPECT_FALSE(minimisedWhileShown);
+}
+
+TEST(BringWindowForward, RestoresAMinimisedWindowToItsFormerState)
+{
+    QMainWindow window;
+    window.showMaximized();
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(window.isMinimized());
+
+    BringWindowForward(&window);
+
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace
+} // namespace qz
