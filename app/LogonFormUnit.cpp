@@ -52,6 +52,8 @@ TLogonForm::TLogonForm(Database& db, QWidget* owner)
     PasswordEdit->setEchoMode(QLineEdit::Password);
     setStyleSheet(editBoxStyle());
     // Enter in a box moves on to the next control; on a button it presses it.
+    // The combo box takes the key before handing it to its line edit.
+    UserIDBox->installEventFilter(this);
     UserIDBox->lineEdit()->installEventFilter(this);
     PasswordEdit->installEventFilter(this);
 

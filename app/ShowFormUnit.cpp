@@ -58,6 +58,8 @@ TShowForm::TShowForm(QWidget* parent)
     if (const QScreen* screen = this->screen())
         move(screen->geometry().center() - rect().center());
     tmMainTimer->setInterval(kShowAtLeastMs);
+    // A coarse timer may fire 5 % early; the three seconds are a minimum.
+    tmMainTimer->setTimerType(Qt::PreciseTimer);
     connect(tmMainTimer, &QTimer::timeout, tmMainTimer, &QTimer::stop);
 
     runWide().RootDirectory = QDir::currentPath();

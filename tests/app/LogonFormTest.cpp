@@ -1,0 +1,137 @@
+// The sign-in window driven as a person: typing, Enter, F3, F4 and Esc.
+
+#include "app/LogonFormUnit.h"
+#include "app/MessagePort.h"
+#include "app/RecordingMessagePort.h"
+#include "app/RegistryStore.h"
+#include "app/RunWideValues.h"
+#include "support/TestDatabase.h"
+#include "QtPrinting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qz {
+
+class LogonForm : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetRunWideValues();
+        for (const char* row : {"('G001', '张三', '123', '是', '有效')", "('G002', '李四', 'pw', '否', '停用')",
+                                "('G003', '王五', 'abc', '否', '有效')"})
+            t.db().execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES ")
+                           + QString::fromUtf8(row));
+        WriteRegistryText(QStringLiteral("DIdoziZudo"), QStringLiteral("拼音"));
+        form = std::make_unique<TLogonForm>(t.db());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Types into whatever has the focus, as a keyboard would.
+    void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    test::TestDatabase t;
+    RecordingMessagePort port;
+    ScopedMessagePort scope{port};
+    std::unique_ptr<TLogonForm> form;
+};
+
+TEST_F(LogonForm, ShowsItsCaptionsAndListsOnlyActiveUsers)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("用户登陆窗口"));
+    EXPECT_EQ(form->LongNameLabel->text(), QStringLiteral("用户编号"));
+    EXPECT_EQ(form->LongPasswordLabel->text(), QStringLiteral("用户口令"));
+    EXPECT_EQ(form->ButtonOK->text(), QStringLiteral("确定[F3]"));
+    EXPECT_EQ(form->ButtonCancel->text(), QStringLiteral("取消[F4]"));
+    QStringList listed;
+    for (int i = 0; i < form->UserIDBox->count(); ++i)
+        listed.append(form->UserIDBox->itemText(i));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("G001"), QStringLiteral("G003")}));
+    EXPECT_EQ(form->PasswordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(form->UserIDBox->hasFocus());
+}
+
+TEST_F(LogonForm, EnterMovesOnAndF3SignsInWithTheTrimmedNumber)
+{
+    type(QStringLiteral("  G001 "));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(form->PasswordEdit->hasFocus());
+    type(QStringLiteral("123"));
+    press(Qt::Key_F3);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(runWide().CurrentUserId, QStringLiteral("G001"));
+    EXPECT_EQ(runWide().CurrentUserName, QStringLiteral("张三"));
+    EXPECT_TRUE(runWide().IsSystemUser);
+    EXPECT_EQ(runWide().CurrentImeName, QStringLiteral("拼音"));
+    EXPECT_TRUE(port.messages().isEmpty());
+}
+
+TEST_F(LogonForm, EnterOnTheOkButtonSignsIn)
+{
+    type(QStringLiteral("G003"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("abc"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(form->ButtonOK->hasFocus());
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(runWide().CurrentUserId, QStringLiteral("G003"));
+}
+
+TEST_F(LogonForm, ThreeWrongAttemptsLeaveItOpenAndTheFourthCancels)
+{
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        form->UserIDBox->setEditText(QStringLiteral("G002")); // stopped: never signs in
+        form->PasswordEdit->setText(QStringLiteral("pw"));
+        QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible()) << attempt;
+        EXPECT_TRUE(form->UserIDBox->hasFocus()) << attempt;
+    }
+    form->UserIDBox->setEditText(QStringLiteral("G001"));
+    form->PasswordEdit->setText(QStringLiteral("' OR '1'='1"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(port.texts().size(), 4);
+    EXPECT_EQ(port.texts().last(), QStringLiteral("您可能是非法的用户,不能登陆系统"));
+    EXPECT_EQ(runWide().CurrentUserName, QString());
+}
+
+TEST_F(LogonForm, ADatabaseErrorOfTheSignInReadLeavesTheWindowOpen)
+{
+    t.db().execute(QStringLiteral("DROP TABLE SYS_USER_TABLE"));
+    form->UserIDBox->setEditText(QStringLiteral("G001"));
+    form->PasswordEdit->setText(QStringLiteral("123"));
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton); // the error reaches the program-wide handler
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_FALSE(port.messages().isEmpty());
+    EXPECT_EQ(port.messages().first().text, QStringLiteral("数据库操作错误"));
+}
+
+TEST_F(LogonForm, F4AndEscCancel)
+{
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_Escape}) {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->PasswordEdit->setFocus();
+        type(QStringLiteral("123"));
+        press(key);
+        EXPECT_FALSE(form->isVisible()) << key;
+        EXPECT_EQ(form->result(), QDialog::Rejected) << key;
+    }
+    EXPECT_TRUE(port.messages().isEmpty());
+    EXPECT_EQ(runWide().CurrentUserName, QString());
+}
+
+} // namespace qz
