@@ -1,6 +1,6 @@
 #include "common/QZNumberUnit.h"
 
-#include "common/AppErrors.h"
+#include "app/MessageRoutines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -153,8 +153,11 @@ QString groupWords(QStringView digits)
 QString integerWords(const QString& digits)
 {
     static const QString kGroupUnits[] = {QString(), QStringLiteral("万"), QStringLiteral("亿")};
-    if (digits.size() > 12)
-        throw RangeError(QStringLiteral("所处理数据超出范围!"));
+    if (digits.size() > 12) {
+        // Out of range: the person is told, and the amount is written without its yuan.
+        ShowWarningMessage(QStringLiteral("所处理数据超出范围!"));
+        return {};
+    }
     QString words;
     qsizetype start = 0;
     qsizetype length = (digits.size() - 1) % 4 + 1;

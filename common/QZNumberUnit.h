@@ -17,7 +17,8 @@ QString RoundText(int decimals, const QString& rule, double value);
 
 // The amount written in Chinese capital numerals for financial documents
 // ("1234.56" gives 壹仟贰佰叁拾肆元伍角陆分), rounded to fen; empty text for
-// a zero amount. Throws RangeError for 10^12 yuan and more.
+// a zero amount. From 10^12 yuan on it warns that the amount is out of range
+// and writes the amount without its whole yuan.
 QString AmountInWords(const QString& amount);
 
 } // namespace qz

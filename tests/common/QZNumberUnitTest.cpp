@@ -1,6 +1,7 @@
 #include "common/QZNumberUnit.h"
 
-#include "common/AppErrors.h"
+#include "app/MessagePort.h"
+#include "app/RecordingMessagePort.h"
 
 #include <gtest/gtest.h>
 
@@ -141,15 +142,23 @@ TEST(QZNumberUnit, AmountInWordsWritesCapitalNumerals)
         EXPECT_EQ(AmountInWords(QString::fromUtf8(c.amount)), QString::fromUtf8(c.words)) << c.amount;
 }
 
-TEST(QZNumberUnit, AmountInWordsRefusesTrillions)
+TEST(QZNumberUnit, AmountInWordsWarnsAboutTrillionsAndKeepsOnlyTheEnding)
 {
-    for (const char* amount : {"1000000000000", "-1000000000000", "999999999999.995", "1e20"}) {
-        try {
-            AmountInWords(QString::fromLatin1(amount));
-            ADD_FAILURE() << "no error for " << amount;
-        } catch (const RangeError& error) {
-            EXPECT_EQ(error.text(), QStringLiteral("所处理数据超出范围!")) << amount;
-        }
+    const struct {
+        const char* amount;
+        const char* words;
+    } cases[] = {
+        {"1000000000000", "整"},
+        {"-1000000000000", "负整"},
+        {"999999999999.995", "整"},
+        {"1000000000000.5", "伍角整"},
+    };
+    for (const auto& c : cases) {
+        RecordingMessagePort port;
+        ScopedMessagePort scope(port);
+        EXPECT_EQ(AmountInWords(QString::fromLatin1(c.amount)), QString::fromUtf8(c.words)) << c.amount;
+        EXPECT_EQ(port.texts(), QStringList{QStringLiteral("所处理数据超出范围!")}) << c.amount;
+        EXPECT_EQ(port.messages().value(0).caption, QStringLiteral("提示信息"));
     }
 }
 
