@@ -9,6 +9,7 @@
 #include "app/WindowActivation.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace qz {
 
@@ -17,6 +18,9 @@ TMainForm::TMainForm(TDM& dm, SingleInstance& singleInstance, QWidget* parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("MainForm"));
+    // Fill the screen even where no window manager carries out the maximising.
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     setScreenDensity(logicalDpiX(), logicalDpiY());
     setDateConventions();

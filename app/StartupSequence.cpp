@@ -13,7 +13,7 @@
 #include "app/WindowActivation.h"
 #include "data/Database.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 namespace qz {
 
@@ -48,8 +48,9 @@ bool StartupSequence::run()
     splash->repaint();
     QCoreApplication::processEvents();
 
+    // The application title names the single-copy lock. It is not set as Qt's
+    // display name, which the desktop would append to every window caption.
     runWide().StartupFailed = false;
-    QApplication::setApplicationDisplayName(kApplicationTitle);
 
     m_dm = std::make_unique<TDM>(m_options.alias);
     if (runWide().StartupFailed)

@@ -9,35 +9,32 @@ namespace qz {
 // The errors besides the database's that reach the program-wide handler.
 // Each carries the kind name the handler shows in its technical box.
 
-// A text that cannot be read as the value asked for (a date, a number).
-// A date conversion's message contains "is not a valid date".
-class ConvertError : public std::runtime_error {
+class MessageError : public std::runtime_error {
 public:
-    explicit ConvertError(const QString& message)
+    explicit MessageError(const QString& message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
     {
     }
     const QString& text() const { return m_message; }
-    static QString kindName() { return QStringLiteral("EConvertError"); }
 
 private:
     QString m_message;
 };
 
-// A value outside the range its use allows (an index, a count).
-class RangeError : public std::runtime_error {
+// A text that cannot be read as the value asked for (a date, a number).
+// A date conversion's message contains "is not a valid date".
+class ConvertError : public MessageError {
 public:
-    explicit RangeError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
-    const QString& text() const { return m_message; }
-    static QString kindName() { return QStringLiteral("ERangeError"); }
+    using MessageError::MessageError;
+    static QString kindName() { return QStringLiteral("EConvertError"); }
+};
 
-private:
-    QString m_message;
+// A value outside the range its use allows (an index, a count).
+class RangeError : public MessageError {
+public:
+    using MessageError::MessageError;
+    static QString kindName() { return QStringLiteral("ERangeError"); }
 };
 
 // Raised by an operation that refused and has already shown its own

@@ -142,10 +142,7 @@ protected:
     void SetUp() override
     {
         resetRunWideValues();
-        for (const char* row : {"('G001', '张三', '123', '是', '有效')", "('G002', '李四', 'pw', '否', '停用')",
-                                "('G003', '王五', 'abc', '否', '有效')"})
-            t.db().execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES ")
-                           + QString::fromUtf8(row));
+        test::insertSampleUsers(t.db());
     }
     test::TestDatabase t;
     RecordingMessagePort port;

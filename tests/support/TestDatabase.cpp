@@ -29,6 +29,14 @@ std::unique_ptr<SqliteDatabase> TestDatabase::openAnother() const
     return std::make_unique<SqliteDatabase>(dataDirectory());
 }
 
+void insertSampleUsers(Database& db)
+{
+    for (const char* row : {"('G001', '张三', '123', '是', '有效')", "('G002', '李四', 'pw', '否', '停用')",
+                            "('G003', '王五', 'abc', '否', '有效')"})
+        db.execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES ")
+                   + QString::fromUtf8(row));
+}
+
 QList<QStringList> rowsOf(Database& db, const QString& statement, const QVariantMap& params)
 {
     QList<QStringList> rows;

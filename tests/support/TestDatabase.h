@@ -28,6 +28,10 @@ private:
     std::unique_ptr<SqliteDatabase> m_db;
 };
 
+// Three users: G001 张三 (system user, password "123"), G002 李四 (stopped,
+// "pw") and G003 王五 ("abc").
+void insertSampleUsers(Database& db);
+
 // Rows of a query as text cells (dates "yyyy-mm-dd", NULL as ""), for comparisons.
 QList<QStringList> rowsOf(Database& db, const QString& statement, const QVariantMap& params = {});
 
