@@ -2,8 +2,8 @@
 
 #include "app/DMUnit.h"
 #include "app/RunWideValues.h"
-#include "common/Clock.h"
 #include "data/Database.h"
+#include "data/SqlRoutines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,14 +51,9 @@ QString mainWindowCaption(const QString& companyName)
     return companyName + QStringLiteral("快递单打印系统");
 }
 
-void RefreshWorkDate()
-{
-    runWide().WorkDate = clockToday().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 void setTempDirectory()
 {
-    runWide().TempDirectory = QDir::tempPath();
+    runWide().TempDirectory = GetTempDirectory();
 }
 
 } // namespace qz

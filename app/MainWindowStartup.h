@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WorkDate.h"
+
 #include <QString>
 
 namespace qz {
@@ -22,8 +24,7 @@ void connectMainDatabase(TDM& dm);
 QString readSenderCompanyName(Database& db);
 // The main window's caption for a company.
 QString mainWindowCaption(const QString& companyName);
-// WorkDate := today from the program's clock, "YYYY-MM-DD".
-void RefreshWorkDate();
+// TempDirectory := the system's folder for temporary files, with its trailing "/".
 void setTempDirectory();
 
 } // namespace qz
