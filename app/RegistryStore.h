@@ -5,8 +5,11 @@
 namespace qz {
 
 // Installation settings of this computer, kept in registry.ini in the
-// configuration folder under the section [SOFTWARE\DODOVODIZU]. Each call
-// reads or writes the file afresh; nothing is cached.
+// configuration folder under the key (section) [SOFTWARE\DODOVODIZU]. Each
+// call opens the key afresh, creating it when missing, and nothing is cached.
+// A key that cannot be opened or written (an unwritable folder) is warned
+// about once per call with "注册表打开错误"; a read then answers empty text
+// and a write writes nothing.
 QString ReadRegistryText(const QString& valueName);
 void WriteRegistryText(const QString& valueName, const QString& text);
 // The value when it is non-empty and reads as a whole number, else empty.

@@ -98,6 +98,12 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     target->entries.append({key, value});
 }
 
+void IniFile::addSection(const QString& section)
+{
+    if (!containsSection(section))
+        m_sections.append({section, {}});
+}
+
 bool IniFile::save(const QString& path) const
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))

@@ -16,6 +16,9 @@ public:
 
     QString value(const QString& section, const QString& key) const;
     bool contains(const QString& section, const QString& key) const;
+    bool containsSection(const QString& section) const { return findSection(section) != nullptr; }
+    // Adds an empty section unless it is there already.
+    void addSection(const QString& section);
     QStringList keys(const QString& section) const;
     void setValue(const QString& section, const QString& key, const QString& value);
     bool save(const QString& path) const;

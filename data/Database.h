@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ResultSet.h"
+#include "data/RowStream.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ public:
                                                  const QVariantMap& params = {}) = 0;
     // Runs INSERT, UPDATE, DELETE or any other statement; answers the rows changed.
     virtual int execute(const QString& statement, const QVariantMap& params = {}) = 0;
+    // Opens the rows of a statement for reading a chunk at a time (see RowStream).
+    virtual std::unique_ptr<RowStream> openRowStream(const QString& statement,
+                                                     const QVariantMap& params = {}) = 0;
 
     virtual QStringList tableNames() = 0;
     virtual void closeAllDataSets() = 0;

@@ -153,8 +153,11 @@ QVariant ResultSet::value(int column) const
     requireRow();
     if (column < 0 || column >= m_names.size())
         throw DatabaseError(QStringLiteral("字段序号 %1 超出范围").arg(column));
-    const QVariant raw = m_query.value(column);
-    const std::optional<ColumnKind> kind = m_kinds.at(column);
+    return typedColumnValue(m_query.value(column), m_kinds.at(column));
+}
+
+QVariant typedColumnValue(const QVariant& raw, std::optional<ColumnKind> kind)
+{
     if (!kind)
         return raw;
     const bool empty = raw.isNull() || (raw.typeId() == QMetaType::QString && raw.toString().isEmpty());

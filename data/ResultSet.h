@@ -13,6 +13,9 @@ namespace qz {
 
 class DataSetRegistry;
 
+// A value as SQLite gave it, typed by its column's declared kind as below.
+QVariant typedColumnValue(const QVariant& raw, std::optional<ColumnKind> kind);
+
 // Rows read by one statement, walked like a table: first, next, prior, last,
 // with end and beginning flags. Values are typed by the columns' declared
 // kinds, not by what SQLite happened to store: a text column always gives a

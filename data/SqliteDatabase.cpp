@@ -3,6 +3,7 @@
 #include "data/ColumnGuards.h"
 #include "data/EngineError.h"
 #include "data/ParameterBinding.h"
+#include "data/SqliteRowStream.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -55,6 +56,7 @@ QString fileUri(const QString& path)
 SqliteDatabase::SqliteDatabase(const QString& directory, int busyTimeoutMs)
     : m_directory(directory)
     , m_connectionName(uniqueConnectionName())
+    , m_busyTimeoutMs(busyTimeoutMs)
 {
     const QString path = databaseFilePath(directory);
     if (!QFileInfo(path).isFile())
@@ -188,6 +190,20 @@ int SqliteDatabase::execute(const QString& statement, const QVariantMap& params)
 {
     QSqlQuery q = run(m_translator.translate(statement), params, statement);
     return q.numRowsAffected();
+}
+
+std::unique_ptr<RowStream> SqliteDatabase::openRowStream(const QString& statement, const QVariantMap& params)
+{
+    if (!m_db.isOpen())
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
+    const TranslatedStatement translated = m_translator.translate(statement);
+    const SchemaDescription& schema = SchemaDescription::standard();
+    QVariantList values;
+    for (const QString& name : translated.parameters) {
+        const ColumnDef* column = schema.findColumn(parameterColumnName(name), translated.tables);
+        values.append(storedParameterValue(parameterValue(params, name), column));
+    }
+    return std::make_unique<SqliteRowStream>(databaseFilePath(m_directory), translated, values, m_busyTimeoutMs);
 }
 
 QStringList SqliteDatabase::tableNames()

@@ -26,6 +26,7 @@ public:
 
     std::unique_ptr<ResultSet> openQuery(const QString& statement, const QVariantMap& params = {}) override;
     int execute(const QString& statement, const QVariantMap& params = {}) override;
+    std::unique_ptr<RowStream> openRowStream(const QString& statement, const QVariantMap& params = {}) override;
 
     QStringList tableNames() override;
     void closeAllDataSets() override;
@@ -51,6 +52,7 @@ private:
     DialectTranslator m_translator;
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
     bool m_inTransaction = false;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
 } // namespace qz

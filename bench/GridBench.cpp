@@ -1,0 +1,147 @@
+// Record grid figures over 200,000 records: the first screen with its sum and
+// count footers, memory growth, and jumping to the last row. Prints the
+// median of several runs; a timed command, not a check.
+
+#include "app/MessagePort.h"
+#include "app/RecordingMessagePort.h"
+#include "common/QZNDBGridUnit.h"
+#include "data/DatabaseSetup.h"
+#include "data/QZQueryModel.h"
+#include "data/QZQueryUnit.h"
+#include "data/SqliteDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace qz;
+
+namespace {
+
+constexpr int kRows = 200000;
+constexpr int kRuns = 5;
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void fillClients(Database& db)
+{
+    TransactionGuard transaction(db);
+    db.execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ROWS) "
+        "INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_ID, CLIENT_ORDER_DATE, CLIENT_NAME, CLIENT_PHONE, "
+        "CLIENT_ADD, CLIENT_POSTCODE, FAST_NAME, FAST_MONEY, STATUS, CREATE_NAME, CREATE_DATE) "
+        "SELECT printf('%012d', i), printf('202403%04d', i % 10000), '2024-03-05', '收货人' || i, '0571-88886666', "
+        "'浙江省杭州市西湖区文三路' || i || '号', '310000', '顺风快递', 12.5, '未打单', '张三', '2024-03-05' FROM n")
+                   .replace(QStringLiteral("ROWS"), QString::number(kRows)));
+    transaction.commit();
+}
+
+TFieldsData describe(const char* field, const char* caption, const QString& footer)
+{
+    TFieldsData d;
+    d.fieldName = QString::fromLatin1(field);
+    d.caption = QString::fromUtf8(caption);
+    d.footerKind = footer;
+    return d;
+}
+
+struct Figures {
+    double firstScreenMs, firstScreenMb, lastFetchMs, lastRowMs, lastRowMb;
+    int held;
+    QString sum, count;
+};
+
+Figures measure(Database& db)
+{
+    TFieldsDataArray descriptions = {
+        describe("CLIENT_RECORD_ID", "记录编号", QStringLiteral("合计")),
+        describe("CLIENT_NAME", "收货人", QString()),
+        describe("CLIENT_ADD", "收货地址", QString()),
+        describe("FAST_MONEY", "运费", QStringLiteral("@Sum")),
+        describe("CLIENT_ORDER_ID", "发件编号", QStringLiteral("@Count")),
+    };
+    const double before = residentMb();
+    QElapsedTimer timer;
+    timer.start();
+    TQZQuery query(db, QStringLiteral("Query"));
+    query.setTableName(QStringLiteral("QZ_CLIENT_TABLE"));
+    query.SetFieldRules(descriptions);
+    TQZNDBGrid grid;
+    grid.setObjectName(QStringLiteral("DBGrid1"));
+    grid.resize(1000, 600);
+    grid.SetFieldDescriptions(descriptions);
+    grid.setSettingsTarget(&db, QStringLiteral("SYS_DBGRID_SET_TABLE"), QStringLiteral("MainForm"), QStringLiteral("G001"));
+    grid.setDataSet(&query);
+    grid.LoadColumnSettings();
+    query.OpenQuery();
+    grid.show();
+    QApplication::processEvents();
+    grid.repaint();
+    Figures f{};
+    f.sum = grid.footerText(grid.queryModel()->columnOfField(QStringLiteral("FAST_MONEY")));
+    f.count = grid.footerText(grid.queryModel()->columnOfField(QStringLiteral("CLIENT_ORDER_ID")));
+    f.firstScreenMs = double(timer.nsecsElapsed()) / 1e6;
+    f.firstScreenMb = residentMb() - before;
+    f.held = query.heldRowCount();
+
+    timer.restart();
+    query.last();
+    f.lastFetchMs = double(timer.nsecsElapsed()) / 1e6;
+    grid.scrollToBottom();
+    grid.repaint();
+    f.lastRowMs = double(timer.nsecsElapsed()) / 1e6;
+    f.lastRowMb = residentMb() - before;
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    RecordingMessagePort port;
+    ScopedMessagePort scope(port);
+    QTemporaryDir dir;
+    createDeliveredDatabase(dir.path());
+    {
+        SqliteDatabase db(dir.path());
+        fillClients(db);
+    }
+    QList<double> first, mb, last, fetch, lastMb;
+    Figures f{};
+    for (int run = 0; run < kRuns; ++run) {
+        SqliteDatabase db(dir.path());
+        f = measure(db);
+        first << f.firstScreenMs;
+        mb << f.firstScreenMb;
+        last << f.lastRowMs;
+        fetch << f.lastFetchMs;
+        lastMb << f.lastRowMb;
+        std::printf("run %d: first screen %.1f ms, +%.1f MB; last row %.1f ms (rows read %.1f ms), +%.1f MB\n", run + 1,
+                    f.firstScreenMs, f.firstScreenMb, f.lastRowMs, f.lastFetchMs, f.lastRowMb);
+    }
+    std::printf("grid over %d records: first screen %.1f ms (footers: sum %s, count %s; %d rows read), "
+                "memory +%.1f MB; last row %.1f ms of which reading the rows %.1f ms (median of %d)\n",
+                kRows, median(first), qPrintable(f.sum), qPrintable(f.count), f.held, median(mb), median(last),
+                median(fetch), kRuns);
+    return 0;
+}

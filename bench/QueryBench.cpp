@@ -1,0 +1,230 @@
+// Query component figures: opening a large record list lazily, jumping to its
+// last row, and adding records one by one with the record table's rules.
+// Prints the median of several runs; a timed command, not a check.
+
+#include "app/RecordingMessagePort.h"
+#include "common/Clock.h"
+#include "data/DatabaseSetup.h"
+#include "data/QZQueryModel.h"
+#include "data/QZQueryUnit.h"
+#include "data/SqliteDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+using namespace qz;
+
+namespace {
+
+constexpr int kListRows = 200000;
+int kSaves = 10000;
+constexpr int kRuns = 5;
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Memory grows once per process; later runs reuse what the first freed.
+double largest(const QList<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void fillClients(Database& db, int rows)
+{
+    TransactionGuard transaction(db);
+    db.execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ROWS) "
+        "INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_ID, CLIENT_ORDER_DATE, CLIENT_NAME, CLIENT_PHONE, "
+        "CLIENT_ADD, CLIENT_POSTCODE, FAST_NAME, FAST_MONEY, STATUS, CREATE_NAME, CREATE_DATE) "
+        "SELECT printf('%012d', i), printf('202403%04d', i % 10000), '2024-03-05', '收货人' || i, '0571-88886666', "
+        "'浙江省杭州市西湖区文三路' || i || '号', '310000', '顺风快递', 12.5, '未打单', '张三', '2024-03-05' FROM n")
+                   .replace(QStringLiteral("ROWS"), QString::number(rows)));
+    transaction.commit();
+}
+
+struct ListFigures {
+    double openMs, firstScreenMb, lastRowMs, lastRowMb;
+    int held, count;
+};
+
+ListFigures measureList(Database& db)
+{
+    const double before = residentMb();
+    QElapsedTimer timer;
+    timer.start();
+    TQZQuery query(db, QStringLiteral("Query"));
+    query.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"));
+    QZQueryModel model(&query);
+    query.OpenQuery();
+    // The first screen: about forty rows of every visible column.
+    for (int row = 0; row < 40 && row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            model.data(model.index(row, column));
+    ListFigures figures{};
+    figures.openMs = double(timer.nsecsElapsed()) / 1e6;
+    figures.firstScreenMb = residentMb() - before;
+    figures.held = model.rowCount();
+    figures.count = model.totalRowCount();
+    timer.restart();
+    query.last();
+    for (int column = 0; column < model.columnCount(); ++column)
+        model.data(model.index(model.rowCount() - 1, column));
+    figures.lastRowMs = double(timer.nsecsElapsed()) / 1e6;
+    figures.lastRowMb = residentMb() - before;
+    return figures;
+}
+
+TInsertData constant(const QString& field, const QString& value)
+{
+    TInsertData rule;
+    rule.fieldName = field;
+    rule.caption = field;
+    rule.kind = QStringLiteral("A");
+    rule.value = value;
+    return rule;
+}
+
+TCheckData uniqueCheck(const QString& field, const QString& message, bool skipWhenEmpty)
+{
+    TCheckData check;
+    check.parts[0] = {field, field, {}, {}, QStringLiteral("C")};
+    check.message = message;
+    check.fieldName = field;
+    check.selectText = QStringLiteral("SELECT %1 FROM QZ_CLIENT_TABLE WHERE ").arg(field);
+    check.mustBeAbsent = true;
+    check.skipWhenEmpty = skipWhenEmpty;
+    return check;
+}
+
+struct SaveFigures {
+    double perSecond, cpuPerSecond, memoryMb;
+};
+
+SaveFigures measureSaves(Database& db)
+{
+    const QueryFormValues values{QStringLiteral("202403"), QStringLiteral("20240305"), QStringLiteral("张三"),
+                                 QStringLiteral("2024-03-05")};
+    // The record query's rules: automatic order numbers and both checks on.
+    TInsertDataArray inserts{constant(QStringLiteral("CREATE_NAME"), values.userName),
+                             constant(QStringLiteral("CREATE_DATE"), values.workDate),
+                             constant(QStringLiteral("CLIENT_ORDER_DATE"), values.workDate)};
+    TInsertData recordId;
+    recordId.fieldName = QStringLiteral("CLIENT_RECORD_ID");
+    recordId.kind = QStringLiteral("T");
+    recordId.width = 12;
+    inserts << recordId << constant(QStringLiteral("STATUS"), QStringLiteral("未打单"))
+            << constant(QStringLiteral("CLIENT_POSTCODE_WIDTH"), QStringLiteral("3"));
+    TInsertData orderId;
+    orderId.fieldName = QStringLiteral("CLIENT_ORDER_ID");
+    orderId.kind = QStringLiteral("M");
+    orderId.width = 10;
+    inserts << orderId;
+    TCheckDataArray checks{uniqueCheck(QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("纪录编号重复"), false),
+                           uniqueCheck(QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("订单编号重复"), true)};
+
+    QDateTime now(QDate(2024, 3, 5), QTime(8, 0, 0));
+    setClock([&now] { return now; });
+    TQZQuery query(db, QStringLiteral("Query"));
+    query.setTableName(QStringLiteral("QZ_CLIENT_TABLE"));
+    query.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE CREATE_DATE >= '03/05/2024'"));
+    query.setUpdateStatements({}, QStringLiteral("update QZ_CLIENT_TABLE\nset\n  CLIENT_NAME = :CLIENT_NAME\nwhere\n"
+                                                 "  CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID"),
+                              {});
+    query.setFormValues(values);
+    query.SetInsertRules(inserts);
+    query.SetCheckRules(checks);
+    QZQueryModel model(&query);
+    query.OpenQuery();
+    const double before = residentMb();
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpuStart = std::clock();
+    for (int i = 0; i < kSaves; ++i) {
+        now = now.addSecs(1);
+        query.AppendRecord();
+        query.setFieldValue(QStringLiteral("CLIENT_NAME"), QStringLiteral("收货人%1").arg(i));
+        query.setFieldValue(QStringLiteral("CLIENT_ADD"), QStringLiteral("浙江省杭州市西湖区文三路100号"));
+        if (!query.SaveRecord())
+            std::fprintf(stderr, "save %d refused\n", i);
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    setClock({});
+    return {kSaves / seconds, kSaves / cpuSeconds, residentMb() - before};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    RecordingMessagePort port;
+    ScopedMessagePort scope(port);
+
+    // "saves N": only the saving figures, over N records (for profiling).
+    const bool savesOnly = argc > 2 && qstrcmp(argv[1], "saves") == 0;
+    if (savesOnly)
+        kSaves = QByteArray(argv[2]).toInt();
+    // "list": only the list figures.
+    const bool listOnly = argc > 1 && qstrcmp(argv[1], "list") == 0;
+    QTemporaryDir listDir;
+    createDeliveredDatabase(listDir.path());
+    for (int run = 0; run < (savesOnly ? 0 : 1); ++run) {
+        SqliteDatabase db(listDir.path());
+        fillClients(db, kListRows);
+    }
+    QList<double> open, firstMb, lastMs, lastMb;
+    int held = 0, count = 0;
+    for (int run = 0; run < (savesOnly ? 0 : kRuns); ++run) {
+        SqliteDatabase db(listDir.path());
+        const ListFigures f = measureList(db);
+        open << f.openMs;
+        firstMb << f.firstScreenMb;
+        lastMs << f.lastRowMs;
+        lastMb << f.lastRowMb;
+        held = f.held;
+        count = f.count;
+    }
+    if (!savesOnly) {
+    std::printf("open %d records: first screen %.1f ms, memory +%.1f MB, %d rows read, count %d\n", kListRows,
+                median(open), largest(firstMb), held, count);
+    std::printf("last row: %.1f ms, memory +%.1f MB (all rows held)\n", median(lastMs), largest(lastMb));
+    }
+
+    QList<double> rates, cpuRates, saveMb;
+    for (int run = 0; run < (savesOnly ? 1 : listOnly ? 0 : kRuns); ++run) {
+        QTemporaryDir dir;
+        createDeliveredDatabase(dir.path());
+        SqliteDatabase db(dir.path());
+        const SaveFigures f = measureSaves(db);
+        rates << f.perSecond;
+        cpuRates << f.cpuPerSecond;
+        saveMb << f.memoryMb;
+    }
+    // Each save waits for its own fsync; the processor time shows the rest.
+    if (!listOnly)
+    std::printf("%d append + save with the record rules: %.0f records/s (%.0f per processor second), memory +%.1f MB\n",
+                kSaves, median(rates), median(cpuRates), largest(saveMb));
+    if (!port.messages().isEmpty())
+        std::printf("messages: %s\n", qPrintable(port.texts().join(QStringLiteral(" | "))));
+    return 0;
+}

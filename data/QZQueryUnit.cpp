@@ -1,0 +1,714 @@
+#include "data/QZQueryUnit.h"
+
+#include "app/MessageRoutines.h"
+#include "common/AppErrors.h"
+#include "common/NumberText.h"
+#include "data/DatabaseError.h"
+#include "data/QZCheckRules.h"
+#include "data/QZControl.h"
+#include "data/QZDataSourceUnit.h"
+#include "data/QZDisplayRules.h"
+#include "data/QZGridLink.h"
+#include "data/QZInsertRules.h"
+#include "data/QZKeyCondition.h"
+#include "data/QZWriteBack.h"
+
+#include <QDate>
+
+namespace qz {
+
+namespace {
+
+// Rows read at open and by each step of a grid's scrolling.
+constexpr int kFirstChunk = 256;
+constexpr int kNavigationChunk = 1024;
+
+} // namespace
+
+TQZQuery::TQZQuery(Database& db, const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_name(name)
+{
+    setObjectName(name);
+}
+
+TQZQuery::~TQZQuery() = default;
+
+void TQZQuery::setTableName(const QString& name, bool loading)
+{
+    m_tableName = name;
+    if (!loading)
+        m_sql = QStringLiteral("SELECT  *  FROM  ") + name;
+}
+
+void TQZQuery::setUpdateStatements(const QString& insertSql, const QString& modifySql, const QString& deleteSql)
+{
+    m_insertSql = insertSql;
+    m_modifySql = modifySql;
+    m_deleteSql = deleteSql;
+}
+
+QZControl* TQZQuery::controlByName(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (QZControl* control : m_controls)
+        if (control && control->name() == name)
+            return control;
+    return nullptr;
+}
+
+QZControl* TQZQuery::controlBoundTo(const QString& fieldName) const
+{
+    if (fieldName.isEmpty())
+        return nullptr;
+    for (QZControl* control : m_controls)
+        if (control && control->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return control;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- open, close
+
+void TQZQuery::OpenQuery()
+{
+    if (isOpen())
+        return;
+    emit aboutToReset();
+    try {
+        m_cache = std::make_unique<RowCache>(m_db.openRowStream(m_sql, m_params));
+    } catch (const DatabaseError&) {
+        m_cache.reset();
+        emit wasReset();
+        ShowWarningMessage(QStringLiteral("数据库操作过程发生错误"));
+        throw SilentAbort();
+    }
+    m_fields.clear();
+    for (int i = 0; i < m_cache->columnCount(); ++i) {
+        QZField field;
+        field.name = m_cache->columnNames().at(i);
+        field.kind = m_cache->columnKind(i);
+        field.displayLabel = field.name;
+        m_fields.append(field);
+    }
+    m_displayOrder.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_displayOrder.append(i);
+    if (m_fieldRules) {
+        std::optional<QList<SavedColumnSetting>> saved;
+        for (QZGridLink* grid : m_grids)
+            if (!saved)
+                saved = grid->savedColumnSettings();
+        if (saved)
+            applyDisplayRules(*this, withSavedColumns(*m_fieldRules, *saved), true);
+        else
+            applyDisplayRules(*this, *m_fieldRules, false);
+    }
+    trackFooterSums();
+    m_cache->fetchMore(kFirstChunk);
+    m_state = State::Browse;
+    m_current = m_cache->heldCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = m_current < 0;
+    emit wasReset();
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+    for (QZGridLink* grid : m_grids)
+        grid->rebuildColumns();
+    if (AfterOpen)
+        AfterOpen();
+}
+
+void TQZQuery::CloseQuery()
+{
+    if (!isOpen())
+        return;
+    emit aboutToReset();
+    m_cache.reset();
+    m_fields.clear();
+    m_displayOrder.clear();
+    m_buffer.clear();
+    m_oldValues.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_state = State::Closed;
+    emit wasReset();
+    emit stateChanged(m_state);
+    for (QZGridLink* grid : m_grids)
+        grid->forgetColumnLayout();
+}
+
+void TQZQuery::trackFooterSums()
+{
+    if (!m_fieldRules)
+        return;
+    QList<int> columns;
+    for (const TFieldsData& rule : *m_fieldRules) {
+        if (rule.footerKind != QLatin1String("@Sum"))
+            continue;
+        const int column = fieldIndex(rule.footerField.isEmpty() ? rule.fieldName : rule.footerField);
+        if (column >= 0)
+            columns.append(column);
+    }
+    if (!columns.isEmpty())
+        m_cache->trackSums(columns);
+}
+
+// ---------------------------------------------------------------- rows
+
+int TQZQuery::recordCount() const
+{
+    return m_cache ? m_cache->totalCount() : 0;
+}
+
+int TQZQuery::fetchMore(int chunk)
+{
+    if (!canFetchMore())
+        return 0;
+    const int first = m_cache->fetchedCount();
+    const int coming = m_cache->nextChunk(chunk);
+    emit rowsAboutToBeFetched(first, first + coming - 1);
+    const int got = m_cache->fetchMore(chunk);
+    if (m_current >= first)
+        m_current += got;
+    emit rowsFetched();
+    return got;
+}
+
+QVariant TQZQuery::rowValue(int row, int column) const
+{
+    if (isEditing() && row == m_current)
+        return m_buffer.value(column);
+    if (!m_cache || row < 0 || row >= m_cache->heldCount())
+        return {};
+    return m_cache->value(row, column);
+}
+
+void TQZQuery::requireOpen() const
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("%1: 数据集没有打开").arg(m_name));
+}
+
+void TQZQuery::requireRow() const
+{
+    requireOpen();
+    if (m_current < 0)
+        throw DatabaseError(QStringLiteral("%1: 数据集中没有当前记录").arg(m_name));
+}
+
+void TQZQuery::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+    if (AfterScroll)
+        AfterScroll();
+}
+
+bool TQZQuery::moveTo(int row)
+{
+    if (!isOpen() || isEditing())
+        return false;
+    while (row >= m_cache->heldCount() && canFetchMore())
+        fetchMore(kNavigationChunk);
+    const int held = m_cache->heldCount();
+    if (held == 0) {
+        m_bof = m_eof = true;
+        return false;
+    }
+    m_bof = row <= 0;
+    m_eof = row >= held - 1 && !canFetchMore();
+    setCurrent(qBound(0, row, held - 1));
+    return row >= 0 && row < held;
+}
+
+bool TQZQuery::first()
+{
+    return moveTo(0);
+}
+
+bool TQZQuery::next()
+{
+    if (!isOpen() || m_current < 0)
+        return false;
+    if (m_current + 1 >= m_cache->heldCount() && !canFetchMore()) {
+        m_eof = true;
+        return false;
+    }
+    const bool moved = moveTo(m_current + 1);
+    m_bof = false;
+    return moved;
+}
+
+bool TQZQuery::prior()
+{
+    if (!isOpen() || m_current <= 0) {
+        m_bof = true;
+        return false;
+    }
+    const bool moved = moveTo(m_current - 1);
+    m_eof = false;
+    return moved;
+}
+
+bool TQZQuery::last()
+{
+    if (!isOpen())
+        return false;
+    while (canFetchMore())
+        fetchMore(kNavigationChunk);
+    const bool moved = moveTo(m_cache->heldCount() - 1);
+    m_eof = true;
+    return moved;
+}
+
+// ---------------------------------------------------------------- fields
+
+int TQZQuery::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant TQZQuery::fieldValue(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, name));
+    if (isEditing())
+        return m_buffer.value(index);
+    return m_current >= 0 ? m_cache->value(m_current, index) : QVariant();
+}
+
+QString TQZQuery::displayText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumberText(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    default:
+        return value.toString();
+    }
+}
+
+QString TQZQuery::fieldText(const QString& name) const
+{
+    return displayText(fieldValue(name));
+}
+
+void TQZQuery::setFieldValue(const QString& name, const QVariant& value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, name));
+    if (!isEditing())
+        throw DatabaseError(QStringLiteral("%1: 数据集不在编辑或插入状态").arg(m_name));
+    m_buffer[index] = value;
+    emit fieldValueChanged(m_fields.at(index).name);
+    emit rowChanged(m_current);
+}
+
+QVariantList TQZQuery::currentValues() const
+{
+    if (isEditing())
+        return m_buffer;
+    return m_current >= 0 ? m_cache->row(m_current) : QVariantList();
+}
+
+// ---------------------------------------------------------------- footers
+
+double TQZQuery::footerSum(const QString& fieldName) const
+{
+    if (!m_cache || !m_fieldRules)
+        return 0;
+    for (const TFieldsData& rule : *m_fieldRules)
+        if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return m_cache->sum(fieldIndex(rule.footerField.isEmpty() ? rule.fieldName : rule.footerField));
+    return 0;
+}
+
+QString TQZQuery::footerText(const QString& fieldName) const
+{
+    if (!m_fieldRules)
+        return {};
+    for (const TFieldsData& rule : *m_fieldRules) {
+        if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (rule.footerKind == QLatin1String("@Count"))
+            return QString::number(recordCount());
+        if (rule.footerKind == QLatin1String("@Sum"))
+            return plainNumberText(footerSum(fieldName));
+        return rule.footerKind;
+    }
+    return {};
+}
+
+void TQZQuery::recalcFooters()
+{
+    emit footersChanged();
+    for (QZGridLink* grid : m_grids)
+        grid->recalcFooters();
+}
+
+// ---------------------------------------------------------------- editing steps
+
+void TQZQuery::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void TQZQuery::setSilent(bool on)
+{
+    m_silent = on;
+    // Silent work does not flash the form's controls; restyling resumes after it.
+    if (m_dataSource)
+        m_dataSource->setActiveColor(!on);
+}
+
+void TQZQuery::focusActiveControl(bool forInsert)
+{
+    if (m_silent)
+        return;
+    QZControl* control = controlByName(m_activeControl);
+    if (!control || (forInsert && control->tag() == 5))
+        return;
+    control->setFocus();
+}
+
+void TQZQuery::setGridsEnabled(bool enabled)
+{
+    for (QZGridLink* grid : m_grids)
+        if (grid->tag() != 1)
+            grid->setEnabled(enabled);
+}
+
+void TQZQuery::captureCheckValues(bool clear)
+{
+    if (!m_checkRules)
+        return;
+    for (TCheckData& check : *m_checkRules) {
+        for (TCheckFieldsData& part : check.parts) {
+            if (clear || part.fieldName.isEmpty() || !hasField(part.fieldName))
+                part.capturedValue.clear();
+            else
+                part.capturedValue = part.literal.isEmpty() ? fieldText(part.fieldName) : part.literal;
+        }
+    }
+}
+
+void TQZQuery::applyEditRules()
+{
+    if (!m_editRules)
+        return;
+    for (const TEditData& rule : *m_editRules)
+        setFieldValue(rule.fieldName, rule.value);
+}
+
+void TQZQuery::applyStatusLock(bool forDelete)
+{
+    if (!m_activeStatus)
+        return;
+    const QString status = fieldText(QStringLiteral("STATUS"));
+    if (status.trimmed().isEmpty())
+        return;
+    const QString head = QStringLiteral("状态为： “ ") + status + QStringLiteral(" ”  ");
+    if (!m_forbiddenStatuses.isEmpty() && m_forbiddenStatuses.contains(status)) {
+        ShowWarningMessage(forDelete ? QStringLiteral("状态为：  “ ") + status + QStringLiteral(" ”  ")
+                                           + QStringLiteral(" 的记录不能删除")
+                                     : head + QStringLiteral("的记录不能编辑"));
+        throw SilentAbort();
+    }
+    if (!m_allowedStatuses.isEmpty() && !m_allowedStatuses.contains(status)) {
+        ShowWarningMessage(forDelete ? head + QStringLiteral(" 的记录不能删除") : head + QStringLiteral("的记录不能编辑"));
+        throw SilentAbort();
+    }
+}
+
+void TQZQuery::postRow()
+{
+    m_cache->setRow(m_current, m_buffer);
+    emit rowChanged(m_current);
+}
+
+void TQZQuery::finishEditing()
+{
+    m_oldValues.clear();
+    m_buffer.clear();
+    setState(State::Browse);
+    setGridsEnabled(true);
+    recalcFooters();
+    setSilent(false);
+}
+
+void TQZQuery::abandonEditing()
+{
+    if (m_state == State::Insert && m_current >= 0) {
+        const int row = m_current;
+        emit rowAboutToBeRemoved(row);
+        m_cache->takeRow(row);
+        emit rowRemoved(row);
+        m_current = -1;
+        m_buffer.clear();
+        m_state = State::Browse;
+        setCurrent(m_cache->heldCount() > 0 ? qMin(row, m_cache->heldCount() - 1) : -1);
+    } else if (m_state == State::Edit) {
+        m_buffer.clear();
+        emit rowChanged(m_current);
+    }
+    m_oldValues.clear();
+    setState(State::Browse);
+    setGridsEnabled(true);
+}
+
+// ---------------------------------------------------------------- operations
+
+bool TQZQuery::AppendRecord()
+{
+    requireOpen();
+    if (isEditing())
+        throw SilentAbort();
+    focusActiveControl(true);
+    if (BeforeInsert)
+        BeforeInsert();
+    QVariantList row;
+    for (int i = 0; i < m_fields.size(); ++i)
+        row.append(QVariant());
+    const int index = m_cache->heldCount();
+    emit rowAboutToBeInserted(index);
+    m_cache->appendRow(row);
+    emit rowInserted(index);
+    m_buffer = row;
+    m_oldValues = row;
+    m_state = State::Insert;
+    setCurrent(index);
+    m_bof = m_eof = false;
+    emit stateChanged(m_state);
+    captureCheckValues(true);
+    setGridsEnabled(false);
+    if (!m_insertRules)
+        return true;
+    try {
+        for (const TInsertData& rule : *m_insertRules) {
+            if (!applyInsertRule(*this, rule)) {
+                ShowErrorMessage(QStringLiteral("数据插入错误"));
+                return false;
+            }
+        }
+    } catch (...) {
+        abandonEditing();
+        throw;
+    }
+    return true;
+}
+
+void TQZQuery::EditRecord()
+{
+    requireOpen();
+    if (isEditing())
+        return;
+    if (m_current < 0)
+        throw SilentAbort();
+    if (!m_silent)
+        applyStatusLock(false);
+    focusActiveControl(false);
+    captureCheckValues(false);
+    if (BeforeEdit)
+        BeforeEdit();
+    m_oldValues = m_cache->row(m_current);
+    m_buffer = m_oldValues;
+    setState(State::Edit);
+    setGridsEnabled(false);
+    if (m_notEdit)
+        m_notEdit = false;
+    else
+        applyEditRules();
+    if (!m_silent)
+        if (QZControl* control = controlByName(m_activeControl))
+            control->setColor(m_colorOnFocus);
+}
+
+bool TQZQuery::RegenerateNumber(const QString& fieldName)
+{
+    if (!isEditing() || !m_insertRules)
+        return false;
+    for (const TInsertData& rule : *m_insertRules)
+        if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && isNumberRule(rule))
+            return applyInsertRule(*this, rule);
+    return false;
+}
+
+bool TQZQuery::SaveRecord()
+{
+    if (!isEditing())
+        return false;
+    if (!m_silent)
+        validateRecord(*this);
+    const bool isNew = m_state == State::Insert;
+    const QStringList keyColumns = m_tableName.isEmpty() ? QStringList() : keyColumnsOf(m_modifySql);
+    if (keyColumns.isEmpty())
+        return saveThroughUpdateObject();
+    const QVariantList& keyValues = isNew ? m_buffer : m_oldValues;
+    const QString key = keyCondition(keyColumns, [&](const QString& column) {
+        const int index = fieldIndex(column);
+        if (index < 0)
+            throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, column));
+        return KeyValue{keyValues.value(index), m_fields.at(index).kind};
+    });
+    QVariantMap values;
+    for (int i = 0; i < m_fields.size(); ++i)
+        values.insert(m_fields.at(i).name, m_buffer.value(i));
+    WriteBackResult result = WriteBackResult::Saved;
+    try {
+        result = writeBack(m_db, m_tableName, key, isNew, values);
+    } catch (const DatabaseError&) {
+        ShowWarningMessage(QStringLiteral("数据保存过程发生错误"));
+        throw SilentAbort();
+    }
+    switch (result) {
+    case WriteBackResult::Saved:
+        break;
+    case WriteBackResult::Vanished:
+        ShowWarningMessage(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
+        return false;
+    case WriteBackResult::KeyTaken:
+        // A new record never overwrites the row that already holds its key.
+        ShowWarningMessage(QStringLiteral("数据保存过程发生错误"));
+        throw SilentAbort();
+    case WriteBackResult::NotFoundAgain:
+        ShowWarningMessage(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+        return false;
+    }
+    postRow();
+    finishEditing();
+    return true;
+}
+
+bool TQZQuery::saveThroughUpdateObject()
+{
+    if (BeforePost)
+        BeforePost();
+    const bool isNew = m_state == State::Insert;
+    const QString& statement = isNew ? m_insertSql : m_modifySql;
+    if (!statement.isEmpty()) {
+        QVariantMap params;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            params.insert(m_fields.at(i).name, m_buffer.value(i));
+            params.insert(QStringLiteral("OLD_") + m_fields.at(i).name, m_oldValues.value(i));
+        }
+        try {
+            m_db.execute(statement, params);
+        } catch (const DatabaseError&) {
+            // The record stays in its editing state, so the person can correct it.
+            if (OnUpdateError)
+                OnUpdateError();
+            throw;
+        }
+    }
+    postRow();
+    finishEditing();
+    return true;
+}
+
+void TQZQuery::CancelRecord()
+{
+    if (isEditing()) {
+        abandonEditing();
+        recalcFooters();
+    }
+    setSilent(false);
+}
+
+void TQZQuery::DeleteRecord()
+{
+    requireOpen();
+    if (m_state == State::Insert) {
+        CancelRecord();
+        return;
+    }
+    if (m_state == State::Edit)
+        abandonEditing();
+    if (isEmpty() || m_current < 0)
+        throw SilentAbort();
+    if (!m_silent && !m_deferredDelete)
+        applyStatusLock(true);
+    if (m_skipConfirmation)
+        m_skipConfirmation = false;
+    else if (!AskQuestion(QStringLiteral("请确认是否删除")))
+        throw SilentAbort();
+    const QVariantList values = m_cache->row(m_current);
+    if (!m_deferredDelete) {
+        const QStringList keyColumns = m_tableName.isEmpty() ? QStringList() : keyColumnsOf(m_modifySql);
+        try {
+            if (!keyColumns.isEmpty()) {
+                const QString key = keyCondition(keyColumns, [&](const QString& column) {
+                    const int index = fieldIndex(column);
+                    if (index < 0)
+                        throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, column));
+                    return KeyValue{values.value(index), m_fields.at(index).kind};
+                });
+                m_db.execute(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key);
+            } else if (!m_deleteSql.isEmpty()) {
+                QVariantMap params;
+                for (int i = 0; i < m_fields.size(); ++i)
+                    params.insert(QStringLiteral("OLD_") + m_fields.at(i).name, values.value(i));
+                m_db.execute(m_deleteSql, params);
+            }
+        } catch (const DatabaseError&) {
+            // The row leaves the list only once the database has let it go.
+            setSilent(false);
+            ShowWarningMessage(QStringLiteral("数据删除过程发生错误"));
+            throw SilentAbort();
+        }
+    }
+    const int row = m_current;
+    emit rowAboutToBeRemoved(row);
+    m_cache->takeRow(row);
+    emit rowRemoved(row);
+    m_current = -1;
+    const int held = m_cache->heldCount();
+    if (row >= held && canFetchMore())
+        fetchMore(kFirstChunk);
+    setCurrent(m_cache->heldCount() > 0 ? qMin(row, m_cache->heldCount() - 1) : -1);
+    m_eof = m_current < 0;
+    recalcFooters();
+    setSilent(false);
+}
+
+bool TQZQuery::VerifyRecord(const QString& status)
+{
+    if (!isOpen() || isEmpty() || m_current < 0)
+        return false;
+    setSilent(true);
+    try {
+        EditRecord();
+        setFieldValue(QStringLiteral("STATUS"), status);
+        setFieldValue(QStringLiteral("VERIFY_NAME"), m_formValues.userName);
+        setFieldValue(QStringLiteral("VERIFY_DATE"), m_formValues.workDate);
+        if (SaveRecord())
+            return true;
+    } catch (const SilentAbort&) {
+        CancelRecord();
+        return false;
+    } catch (...) {
+        CancelRecord();
+        throw;
+    }
+    CancelRecord();
+    return false;
+}
+
+} // namespace qz

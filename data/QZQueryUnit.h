@@ -1,0 +1,248 @@
+#pragma once
+
+#include "data/Database.h"
+#include "data/QZQueryRules.h"
+#include "data/RowCache.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qz {
+
+class QZControl;
+class QZGridLink;
+class TQZDataSource;
+
+// How a field of the query is shown in grids.
+struct QZField {
+    QString name;
+    std::optional<ColumnKind> kind;
+    QString displayLabel;
+    int displayWidth = 0; // characters
+    bool visible = true;
+    QString displayFormat;
+    int tag = 0;
+};
+
+// The values a form hands to its query when it creates it.
+struct QueryFormValues {
+    QString yearMonth; // "YYYYMM" of the working date
+    QString dayDate;   // "YYYYMMDD" of the working date
+    QString userName;
+    QString workDate; // "YYYY-MM-DD"
+};
+
+// The editable result set every window reads and writes a table through.
+// Rows are read lazily; the current record is edited in a buffer and written
+// back by its key. Refusals show their message and throw SilentAbort.
+class TQZQuery : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { Closed, Browse, Insert, Edit };
+    enum class SqlType { urStandard };
+
+    TQZQuery(Database& db, const QString& name, QObject* parent = nullptr);
+    ~TQZQuery() override;
+
+    Database& database() const { return m_db; }
+    QString name() const { return m_name; }
+
+    // --- properties
+    // Run time: the statement becomes "SELECT  *  FROM  " + name. While a
+    // form description is being loaded only the name is kept.
+    void setTableName(const QString& name, bool loading = false);
+    QString tableName() const { return m_tableName; }
+    void setSql(const QString& sql) { m_sql = sql; }
+    QString sql() const { return m_sql; }
+    void setParams(const QVariantMap& params) { m_params = params; }
+    // The update object: insert, modify and delete statements with ":NAME"
+    // and ":OLD_NAME" parameters. The modify statement also gives the key.
+    void setUpdateStatements(const QString& insertSql, const QString& modifySql, const QString& deleteSql);
+    QString modifySql() const { return m_modifySql; }
+    void setActiveStatus(bool on) { m_activeStatus = on; }
+    bool activeStatus() const { return m_activeStatus; }
+    void setStatusEditValue(const QString& status) { m_allowedStatuses.append(status); }
+    void setStatusEditEndValue(const QString& status) { m_forbiddenStatuses.append(status); }
+    const QStringList& allowedStatuses() const { return m_allowedStatuses; }
+    const QStringList& forbiddenStatuses() const { return m_forbiddenStatuses; }
+    void setNotEdit(bool on) { m_notEdit = on; }
+    bool notEdit() const { return m_notEdit; }
+    void setActiveControl(const QString& controlName) { m_activeControl = controlName; }
+    QString activeControl() const { return m_activeControl; }
+    void setColorOnFocus(quint32 bgr) { m_colorOnFocus = bgr; }
+    quint32 colorOnFocus() const { return m_colorOnFocus; }
+    void setSqlType(SqlType type) { m_sqlType = type; }
+    SqlType sqlType() const { return m_sqlType; }
+    void setFormValues(const QueryFormValues& values) { m_formValues = values; }
+    const QueryFormValues& formValues() const { return m_formValues; }
+
+    // The form's controls (for focus and the bound control of a column), its
+    // grids and its data source. None is owned.
+    void setControls(const QList<QZControl*>& controls) { m_controls = controls; }
+    QZControl* controlByName(const QString& name) const;
+    QZControl* controlBoundTo(const QString& fieldName) const;
+    void addGrid(QZGridLink* grid) { m_grids.append(grid); }
+    void setDataSource(TQZDataSource* source) { m_dataSource = source; }
+    TQZDataSource* dataSource() const { return m_dataSource; }
+
+    // The form's handlers; each runs after the query's own step.
+    std::function<void()> BeforeInsert, BeforeEdit, AfterOpen, AfterScroll, BeforePost, OnUpdateError;
+
+    // --- rules, kept by reference: the lists must outlive the query's use of them
+    void SetFieldRules(TFieldsDataArray& rules) { m_fieldRules = &rules; }
+    void SetCheckRules(TCheckDataArray& rules) { m_checkRules = &rules; }
+    void SetInsertRules(TInsertDataArray& rules) { m_insertRules = &rules; }
+    void SetEditRules(TEditDataArray& rules) { m_editRules = &rules; }
+    TFieldsDataArray* fieldRules() const { return m_fieldRules; }
+    TCheckDataArray* checkRules() const { return m_checkRules; }
+    TInsertDataArray* insertRules() const { return m_insertRules; }
+    TEditDataArray* editRules() const { return m_editRules; }
+
+    // --- operations
+    void OpenQuery();
+    void CloseQuery();
+    bool AppendRecord();   // false: an insert rule failed (after its messages)
+    void EditRecord();
+    bool SaveRecord();     // false: the row to update vanished, or a new row was not found again
+    void CancelRecord();
+    void DeleteRecord();
+    bool VerifyRecord(const QString& status);
+    bool RegenerateNumber(const QString& fieldName);
+
+    // Silent mode: no focusing, restyling, validation or status lock; ends
+    // with the next save, cancel or delete.
+    void setSilent(bool on);
+    bool isSilent() const { return m_silent; }
+    void setSkipConfirmation(bool on) { m_skipConfirmation = on; }
+    void setDeferredDelete(bool on) { m_deferredDelete = on; }
+    bool deferredDelete() const { return m_deferredDelete; }
+
+    // --- state and navigation
+    State state() const { return m_state; }
+    bool isOpen() const { return m_state != State::Closed; }
+    bool isEditing() const { return m_state == State::Insert || m_state == State::Edit; }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const; // exact, without reading the rows
+    int recNo() const { return m_current; } // 0-based, -1 without a row
+    bool first();
+    bool next();
+    bool prior();
+    bool last();
+    bool moveTo(int row);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    // --- fields of the current record
+    int fieldCount() const { return int(m_fields.size()); }
+    QZField& field(int index) { return m_fields[index]; }
+    const QZField& field(int index) const { return m_fields.at(index); }
+    int fieldIndex(const QString& name) const; // -1 for an unknown name
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    const QList<int>& displayOrder() const { return m_displayOrder; }
+    void setDisplayOrder(const QList<int>& order) { m_displayOrder = order; }
+    // Values of the current record (the edit buffer while editing); an
+    // unknown name raises DatabaseError.
+    QVariant fieldValue(const QString& name) const;
+    QString fieldText(const QString& name) const;
+    void setFieldValue(const QString& name, const QVariant& value);
+    QVariantList currentValues() const;
+    const QVariantList& oldValues() const { return m_oldValues; }
+    bool isNewRecord() const { return m_state == State::Insert; }
+
+    // --- rows for grids: those held so far, read a chunk at a time
+    int heldRowCount() const { return m_cache ? m_cache->heldCount() : 0; }
+    int fetchedRowCount() const { return m_cache ? m_cache->fetchedCount() : 0; }
+    bool canFetchMore() const { return m_cache && m_cache->canFetchMore(); }
+    int fetchMore(int chunk);
+    QVariant rowValue(int row, int column) const;
+    // Footer of a described field: "@Count" the row count, "@Sum" the sum of
+    // its footer field, other texts as they are.
+    QString footerText(const QString& fieldName) const;
+    double footerSum(const QString& fieldName) const;
+
+    static QString displayText(const QVariant& value);
+
+    // The full text of the last warning-only check the person accepted.
+    const QString& lastAcceptedWarning() const { return m_lastAcceptedWarning; }
+    void setLastAcceptedWarning(const QString& sql) { m_lastAcceptedWarning = sql; }
+    // Drops the record being added, as an insert rule that cannot fill its column does.
+    void abandonNewRecord() { abandonEditing(); }
+
+signals:
+    void stateChanged(qz::TQZQuery::State state);
+    void currentRowChanged(int row);
+    void aboutToReset();
+    void wasReset();
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void fieldValueChanged(const QString& fieldName);
+    void footersChanged();
+
+private:
+    void setState(State state);
+    void setCurrent(int row);
+    void requireOpen() const;
+    void requireRow() const;
+    void focusActiveControl(bool forInsert);
+    void setGridsEnabled(bool enabled);
+    void recalcFooters();
+    void captureCheckValues(bool clear);
+    void applyEditRules();
+    void applyStatusLock(bool forDelete);
+    void postRow();
+    void finishEditing();
+    void abandonEditing();
+    bool saveThroughUpdateObject();
+    void trackFooterSums();
+
+    Database& m_db;
+    QString m_name;
+    QString m_tableName;
+    QString m_sql;
+    QVariantMap m_params;
+    QString m_insertSql, m_modifySql, m_deleteSql;
+    bool m_activeStatus = false;
+    QStringList m_allowedStatuses;
+    QStringList m_forbiddenStatuses;
+    bool m_notEdit = false;
+    QString m_activeControl;
+    quint32 m_colorOnFocus = 0x00F8F7C7;
+    SqlType m_sqlType = SqlType::urStandard;
+    QueryFormValues m_formValues;
+
+    QList<QZControl*> m_controls;
+    QList<QZGridLink*> m_grids;
+    TQZDataSource* m_dataSource = nullptr;
+
+    TFieldsDataArray* m_fieldRules = nullptr;
+    TCheckDataArray* m_checkRules = nullptr;
+    TInsertDataArray* m_insertRules = nullptr;
+    TEditDataArray* m_editRules = nullptr;
+
+    std::unique_ptr<RowCache> m_cache;
+    QList<QZField> m_fields;
+    QList<int> m_displayOrder;
+    State m_state = State::Closed;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    QVariantList m_buffer;
+    QVariantList m_oldValues;
+    QString m_lastAcceptedWarning;
+    bool m_silent = false;
+    bool m_skipConfirmation = false;
+    bool m_deferredDelete = false;
+};
+
+} // namespace qz

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/RowStream.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+#include <memory>
+
+namespace qz {
+
+// The rows of a list as far as they have been read, plus the rows added and
+// removed here since. Database rows come from a stream in chunks; rows added
+// here are held after them, so fetching more inserts before the added rows
+// (at fetchedCount()). The exact number of rows and the sums of chosen
+// columns are known from the start and follow every change.
+class RowCache {
+public:
+    RowCache() = default;
+    explicit RowCache(std::unique_ptr<RowStream> stream);
+    ~RowCache();
+    RowCache(const RowCache&) = delete;
+    RowCache& operator=(const RowCache&) = delete;
+
+    int columnCount() const { return int(m_names.size()); }
+    const QStringList& columnNames() const { return m_names; }
+    std::optional<ColumnKind> columnKind(int column) const { return m_kinds.value(column); }
+
+    int totalCount() const { return int(m_rows.size()) + m_unfetched; }
+    int heldCount() const { return int(m_rows.size()); }
+    int fetchedCount() const { return m_fetched; }
+    int unfetchedCount() const { return m_unfetched; }
+    bool canFetchMore() const { return m_unfetched > 0; }
+    // Rows the next fetchMore(chunk) will bring.
+    int nextChunk(int chunk) const { return qMin(chunk, m_unfetched); }
+    // Reads up to `chunk` more database rows, inserted at fetchedCount().
+    int fetchMore(int chunk);
+    // Reads until `row` is held or nothing is left to read.
+    void fetchUpTo(int row, int chunk);
+
+    const QVariantList& row(int row) const { return m_rows.at(row); }
+    QVariant value(int row, int column) const { return m_rows.at(row).value(column); }
+    void setRow(int row, QVariantList values);
+    // Adds a row after all others; answers its index.
+    int appendRow(QVariantList values);
+    QVariantList takeRow(int row);
+
+    // Sums over the whole list of the given columns, read once from the
+    // database and then kept by the changes made here. Called right after
+    // opening, before rows change.
+    void trackSums(const QList<int>& columns);
+    double sum(int column) const { return m_sums.value(column); }
+
+private:
+    void addToSums(const QVariantList& values, double sign);
+
+    std::unique_ptr<RowStream> m_stream;
+    QStringList m_names;
+    QList<std::optional<ColumnKind>> m_kinds;
+    QList<QVariantList> m_rows;
+    int m_fetched = 0;
+    int m_unfetched = 0;
+    QHash<int, double> m_sums;
+    bool m_changed = false;
+};
+
+} // namespace qz
