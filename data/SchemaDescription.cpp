@@ -201,6 +201,16 @@ bool TableDef::isKeyColumn(QStringView columnName) const
 SchemaDescription::SchemaDescription(QList<TableDef> tables)
     : m_tables(std::move(tables))
 {
+    for (qsizetype t = 0; t < m_tables.size(); ++t)
+        m_tableIndex.insert(m_tables.at(t).name.toUpper(), t);
+    for (const TableDef& table : m_tables) {
+        for (const ColumnDef& column : table.columns) {
+            const QString name = column.name.toUpper();
+            m_tableColumn.insert(table.name.toUpper() + QLatin1Char('.') + name, &column);
+            if (!m_anyColumn.contains(name))
+                m_anyColumn.insert(name, &column);
+        }
+    }
 }
 
 const SchemaDescription& SchemaDescription::standard()
@@ -211,23 +221,18 @@ const SchemaDescription& SchemaDescription::standard()
 
 const TableDef* SchemaDescription::table(QStringView tableName) const
 {
-    for (const TableDef& t : m_tables)
-        if (t.name.compare(tableName, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
+    const auto it = m_tableIndex.constFind(tableName.toString().toUpper());
+    return it == m_tableIndex.constEnd() ? nullptr : &m_tables.at(it.value());
 }
 
 const ColumnDef* SchemaDescription::findColumn(QStringView columnName,
                                                const QStringList& preferredTables) const
 {
+    const QString key = columnName.toString().toUpper();
     for (const QString& tableName : preferredTables)
-        if (const TableDef* t = table(tableName))
-            if (const ColumnDef* c = t->column(columnName))
-                return c;
-    for (const TableDef& t : m_tables)
-        if (const ColumnDef* c = t.column(columnName))
+        if (const ColumnDef* c = m_tableColumn.value(tableName.toUpper() + QLatin1Char('.') + key, nullptr))
             return c;
-    return nullptr;
+    return m_anyColumn.value(key, nullptr);
 }
 
 } // namespace qz

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,11 @@ public:
 private:
     explicit SchemaDescription(QList<TableDef> tables);
     QList<TableDef> m_tables;
+    // Upper-case names → the table or the first column of that name; every
+    // statement and parameter looks columns up, so these are hashed.
+    QHash<QString, qsizetype> m_tableIndex;
+    QHash<QString, const ColumnDef*> m_tableColumn; // "TABLE.COLUMN"
+    QHash<QString, const ColumnDef*> m_anyColumn;
 };
 
 } // namespace qz

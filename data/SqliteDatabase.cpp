@@ -110,7 +110,7 @@ sqlite3* SqliteDatabase::handle() const
     return *static_cast<sqlite3* const*>(v.data());
 }
 
-void SqliteDatabase::raiseLastError(const QString& context) const
+EngineError SqliteDatabase::lastError(const QString& context) const
 {
     sqlite3* db = handle();
     int code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
@@ -125,7 +125,7 @@ void SqliteDatabase::raiseLastError(const QString& context) const
         message = qtError.text();
     if (!context.isEmpty() && !message.startsWith(QLatin1String(kTooWideMark)))
         message += QStringLiteral(" [%1]").arg(context);
-    throw EngineError(entryFor(code, message));
+    return EngineError(entryFor(code, message));
 }
 
 bool SqliteDatabase::isOpen() const
@@ -137,6 +137,8 @@ void SqliteDatabase::close()
 {
     if (m_registry)
         m_registry->closeAll();
+    m_preparedWrites.clear();
+    m_preparedOrder.clear();
     if (m_db.isValid()) {
         // Closing the last connection folds the log back into the one file.
         m_db.close();
@@ -162,14 +164,41 @@ QSqlQuery SqliteDatabase::run(const TranslatedStatement& translated, const QVari
     q.setForwardOnly(false);
     if (!q.prepare(translated.sql))
         raiseLastError(original);
-    const SchemaDescription& schema = SchemaDescription::standard();
-    for (const QString& name : translated.parameters) {
-        const ColumnDef* column = schema.findColumn(parameterColumnName(name), translated.tables);
-        q.addBindValue(storedParameterValue(parameterValue(params, name), column));
-    }
+    bindParameters(q, translated, params);
     if (!q.exec())
         raiseLastError(original);
     return q;
+}
+
+void SqliteDatabase::bindParameters(QSqlQuery& query, const TranslatedStatement& translated,
+                                    const QVariantMap& params) const
+{
+    const SchemaDescription& schema = SchemaDescription::standard();
+    for (int i = 0; i < translated.parameters.size(); ++i) {
+        const QString& name = translated.parameters.at(i);
+        const ColumnDef* column = schema.findColumn(parameterColumnName(name), translated.tables);
+        query.bindValue(i, storedParameterValue(parameterValue(params, name), column));
+    }
+}
+
+QSqlQuery& SqliteDatabase::preparedWrite(const TranslatedStatement& translated, const QString& original)
+{
+    constexpr int kKeptWrites = 32;
+    if (!m_db.isOpen())
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
+    auto it = m_preparedWrites.find(translated.sql);
+    if (it != m_preparedWrites.end()) {
+        m_preparedOrder.removeOne(translated.sql);
+        m_preparedOrder.append(translated.sql);
+        return it.value();
+    }
+    QSqlQuery q(m_db);
+    if (!q.prepare(translated.sql))
+        raiseLastError(original);
+    if (m_preparedOrder.size() >= kKeptWrites)
+        m_preparedWrites.remove(m_preparedOrder.takeFirst());
+    m_preparedOrder.append(translated.sql);
+    return m_preparedWrites.insert(translated.sql, std::move(q)).value();
 }
 
 std::unique_ptr<ResultSet> SqliteDatabase::openQuery(const QString& statement, const QVariantMap& params)
@@ -188,8 +217,21 @@ std::unique_ptr<ResultSet> SqliteDatabase::openQuery(const QString& statement, c
 
 int SqliteDatabase::execute(const QString& statement, const QVariantMap& params)
 {
-    QSqlQuery q = run(m_translator.translate(statement), params, statement);
-    return q.numRowsAffected();
+    const TranslatedStatement translated = m_translator.translate(statement);
+    if (translated.returnsRows) {
+        QSqlQuery q = run(translated, params, statement);
+        return q.numRowsAffected();
+    }
+    QSqlQuery& q = preparedWrite(translated, statement);
+    bindParameters(q, translated, params);
+    const bool done = q.exec();
+    // Read the error before the reset that ends the statement.
+    const std::optional<EngineError> error = done ? std::nullopt : std::optional<EngineError>(lastError(statement));
+    const int rows = done ? q.numRowsAffected() : 0;
+    q.finish();
+    if (error)
+        throw *error;
+    return rows;
 }
 
 std::unique_ptr<RowStream> SqliteDatabase::openRowStream(const QString& statement, const QVariantMap& params)

@@ -3,6 +3,9 @@
 #include "data/Database.h"
 #include "data/DialectTranslator.h"
 
+#include "data/EngineError.h"
+
+#include <QHash>
 #include <QSqlDatabase>
 
 struct sqlite3;
@@ -41,10 +44,13 @@ public:
 
 private:
     QSqlQuery run(const TranslatedStatement& translated, const QVariantMap& params, const QString& original);
+    QSqlQuery& preparedWrite(const TranslatedStatement& translated, const QString& original);
+    void bindParameters(QSqlQuery& query, const TranslatedStatement& translated, const QVariantMap& params) const;
+    EngineError lastError(const QString& context) const;
     void runPlain(const QString& sql);
     void prepareConnection();
     sqlite3* handle() const;
-    [[noreturn]] void raiseLastError(const QString& context) const;
+    [[noreturn]] void raiseLastError(const QString& context) const { throw lastError(context); }
 
     QString m_directory;
     QString m_connectionName;
@@ -52,6 +58,10 @@ private:
     DialectTranslator m_translator;
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
     bool m_inTransaction = false;
+    // Writes prepared once and run again: preparing an INSERT or UPDATE also
+    // compiles the column guards, which costs more than running it.
+    QHash<QString, QSqlQuery> m_preparedWrites;
+    QStringList m_preparedOrder; // least recently used first
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
