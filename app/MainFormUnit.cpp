@@ -2,19 +2,25 @@
 
 #include "app/DMUnit.h"
 #include "app/MainWindowStartup.h"
-#include "app/MessageRoutines.h"
 #include "app/RunWideValues.h"
-#include "app/SingleInstance.h"
+#include "app/QZMainUnit.h"
 #include "app/StrayTableFiles.h"
-#include "app/WindowActivation.h"
+#include "data/Database.h"
 
 #include <QApplication>
 #include <QScreen>
 
 namespace qz {
 
-TMainForm::TMainForm(TDM& dm, SingleInstance& singleInstance, QWidget* parent)
+namespace {
+// The application title names the single-copy lock. It is not set as Qt's
+// display name, which the desktop would append to every window caption.
+const QString kApplicationTitle = QStringLiteral("青舟快递单打印系统");
+} // namespace
+
+TMainForm::TMainForm(TDM& dm, const QString& lockDirectory, QWidget* parent)
     : QMainWindow(parent)
+    , QZMain(new TQZMain(this))
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -28,12 +34,12 @@ TMainForm::TMainForm(TDM& dm, SingleInstance& singleInstance, QWidget* parent)
     connectMainDatabase(dm);
     removeStrayTableFiles(runWide().RootDirectory);
 
-    if (!singleInstance.acquire()) {
+    QZMain->DataBaseName = QString::fromLatin1(kDatabaseName);
+    QZMain->setDatabase(&dm.MainDatabase());
+    if (!QZMain->InstallMessageHook(kApplicationTitle, lockDirectory)) {
         m_anotherCopyRunning = true;
-        ShowWarningMessage(QStringLiteral("程序已经运行"));
         return;
     }
-    connect(&singleInstance, &SingleInstance::activationRequested, this, [this] { BringWindowForward(this); });
 
     runWide().SenderCompanyName = readSenderCompanyName(dm.MainDatabase());
     setWindowTitle(mainWindowCaption(runWide().SenderCompanyName));

@@ -9,17 +9,12 @@
 #include "app/RunWideValues.h"
 #include "app/ShowFormUnit.h"
 #include "app/SignIn.h"
-#include "app/SingleInstance.h"
 #include "app/WindowActivation.h"
 #include "data/Database.h"
 
 #include <QCoreApplication>
 
 namespace qz {
-
-namespace {
-const QString kApplicationTitle = QStringLiteral("青舟快递单打印系统");
-}
 
 StartupSequence::StartupSequence(Options options)
     : m_options(std::move(options))
@@ -48,17 +43,14 @@ bool StartupSequence::run()
     splash->repaint();
     QCoreApplication::processEvents();
 
-    // The application title names the single-copy lock. It is not set as Qt's
-    // display name, which the desktop would append to every window caption.
     runWide().StartupFailed = false;
 
     m_dm = std::make_unique<TDM>(m_options.alias);
     if (runWide().StartupFailed)
         return false;
 
-    m_singleInstance = std::make_unique<SingleInstance>(kApplicationTitle, m_options.lockDirectory);
     try {
-        m_mainForm = std::make_unique<TMainForm>(*m_dm, *m_singleInstance);
+        m_mainForm = std::make_unique<TMainForm>(*m_dm, m_options.lockDirectory);
     } catch (...) {
         HandleApplicationError(std::current_exception());
         return false;

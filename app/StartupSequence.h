@@ -7,7 +7,6 @@
 namespace qz {
 
 class DisplayLayer;
-class SingleInstance;
 class TDM;
 class TMainForm;
 
@@ -35,7 +34,6 @@ private:
 
     Options m_options;
     std::unique_ptr<DisplayLayer> m_ownDisplay;
-    std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TMainForm> m_mainForm;
 };
