@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
 
@@ -15,12 +16,23 @@ QString lockFilePath(const QString& directory, const QString& name)
     return QDir(directory.isEmpty() ? QDir::tempPath() : directory).filePath(name + QStringLiteral(".lock"));
 }
 
+// The socket is machine-wide while a lock may live in a folder of its own
+// (tests run copies side by side): such a lock gets a socket of its own too.
+QString socketName(const QString& directory, const QString& name)
+{
+    if (directory.isEmpty())
+        return name;
+    const QByteArray folder = QDir(directory).absolutePath().toUtf8();
+    return name + QLatin1Char('-')
+           + QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& applicationTitle, const QString& lockDirectory, QObject* parent)
     : QObject(parent)
-    , m_name(lockName(applicationTitle))
-    , m_lock(lockFilePath(lockDirectory, m_name))
+    , m_socketName(socketName(lockDirectory, lockName(applicationTitle)))
+    , m_lock(lockFilePath(lockDirectory, lockName(applicationTitle)))
 {
     // A lock left by a copy that crashed is taken over at once.
     m_lock.setStaleLockTime(0);
@@ -49,7 +61,7 @@ bool SingleInstance::acquire()
     }
     m_held = true;
     // The lock is ours, so a socket of this name is left over from a crash.
-    QLocalServer::removeServer(m_name);
+    QLocalServer::removeServer(m_socketName);
     m_server = std::make_unique<QLocalServer>();
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -60,14 +72,14 @@ bool SingleInstance::acquire()
             });
         }
     });
-    m_server->listen(m_name);
+    m_server->listen(m_socketName);
     return true;
 }
 
 void SingleInstance::askRunningCopyForward() const
 {
     QLocalSocket socket;
-    socket.connectToServer(m_name);
+    socket.connectToServer(m_socketName);
     if (!socket.waitForConnected(kSocketTimeoutMs))
         return;
     socket.write(kActivateRequest);

@@ -35,7 +35,7 @@ signals:
 private:
     void askRunningCopyForward() const;
 
-    QString m_name;
+    QString m_socketName;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
     bool m_held = false;
