@@ -77,9 +77,9 @@ QStringList schemaStatements(const SchemaDescription& schema)
         statements.append(QStringLiteral("CREATE TABLE %1 (\n  %2\n)%3")
                               .arg(table.name, parts.join(QStringLiteral(",\n  ")),
                                    table.key.isEmpty() ? QString() : QStringLiteral(" WITHOUT ROWID")));
-        for (const QStringList& index : table.indexes)
-            statements.append(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3)")
-                                  .arg(table.name, index.join(QLatin1Char('_')), index.join(QStringLiteral(", "))));
+        for (const IndexDef& index : table.indexes)
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(index.name, table.name, index.terms.join(QStringLiteral(", "))));
     }
     return statements;
 }

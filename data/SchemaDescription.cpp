@@ -22,6 +22,11 @@ QList<ColumnDef> editCreateAudit()
     return {A("EDIT_NAME"), D("EDIT_DATE"), A("CREATE_NAME"), D("CREATE_DATE")};
 }
 
+IndexDef columnIndex(const char* table, const char* column)
+{
+    return {QStringLiteral("%1_%2").arg(QLatin1String(table), QLatin1String(column)), {QString::fromLatin1(column)}};
+}
+
 TableDef clientTable()
 {
     QList<ColumnDef> c{
@@ -37,8 +42,12 @@ TableDef clientTable()
           N("CLIENT_POSTCODE_WIDTH"), A("STATUS", 10), A("VERIFY_NAME"), D("VERIFY_DATE"),
           A("EDIT_NAME"), D("EDIT_DATE"), A("CREATE_NAME"), D("CREATE_DATE")};
     return {QStringLiteral("QZ_CLIENT_TABLE"), c, {QStringLiteral("CLIENT_RECORD_ID")},
-            {{QStringLiteral("CLIENT_ORDER_ID")}, {QStringLiteral("CREATE_DATE")},
-             {QStringLiteral("CLIENT_ORDER_DATE")}, {QStringLiteral("STATUS")}}};
+            {columnIndex("QZ_CLIENT_TABLE", "CLIENT_ORDER_ID"), columnIndex("QZ_CLIENT_TABLE", "CREATE_DATE"),
+             columnIndex("QZ_CLIENT_TABLE", "CLIENT_ORDER_DATE"), columnIndex("QZ_CLIENT_TABLE", "STATUS"),
+             // The monthly order counter reads the largest tail of one month's
+             // numbers; this index keeps that from reading the whole table.
+             {QStringLiteral("QZ_CLIENT_TABLE_ORDER_MONTH"),
+              {QStringLiteral("substr(CLIENT_ORDER_ID, 1, 6)"), QStringLiteral("substr(CLIENT_ORDER_ID, 7, 10)")}}}};
 }
 
 TableDef attachmentTable(const char* table, const char* idColumn, const char* titleColumn,
@@ -107,7 +116,7 @@ QList<TableDef> buildTables()
                N("FIELD_NAME_LEFT"), N("FIELD_NAME_TOP"), N("FIELD_FONT_NUMBER"),
                A("FIELD_TABLE_NAME", 30)},
               {QStringLiteral("FIELD_RECORD_ID")},
-              {{QStringLiteral("FAST_ID")}}});
+              {columnIndex("QZ_FAST_NAME_PRINT_TABLE", "FAST_ID")}});
 
     t.append({QStringLiteral("SYS_COMPANY_TABLE"),
               QList<ColumnDef>{A("COMPANY_ID", 6), A("COMPANY_NAME", 40), A("COMPANY_EMPLOYEE_NAME"),

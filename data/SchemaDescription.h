@@ -19,11 +19,17 @@ struct ColumnDef {
     bool isNumeric() const { return kind == ColumnKind::Number || kind == ColumnKind::Integer; }
 };
 
+// An index: its name and the columns or expressions it orders by.
+struct IndexDef {
+    QString name;
+    QStringList terms;
+};
+
 struct TableDef {
     QString name;
     QList<ColumnDef> columns; // in the order SELECT * returns them
     QStringList key;          // empty: the table has no key
-    QList<QStringList> indexes;
+    QList<IndexDef> indexes;
 
     const ColumnDef* column(QStringView columnName) const;
     bool isKeyColumn(QStringView columnName) const;
