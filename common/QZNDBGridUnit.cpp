@@ -53,6 +53,27 @@ void TQZNDBGrid::setDataSet(TQZQuery* query)
         // A reopened query brings a new set of columns: lay them out afresh.
         ApplyColumnSettings();
     });
+    // The grid's current row is the query's current record, both ways.
+    connect(query, &TQZQuery::currentRowChanged, this, &TQZNDBGrid::showCurrentRow);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (m_followingQuery || !m_query || !current.isValid() || m_query->isEditing())
+            return;
+        if (current.row() != m_query->recNo())
+            m_query->moveTo(current.row());
+    });
+}
+
+void TQZNDBGrid::showCurrentRow(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    int column = 0;
+    while (column < m_model->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    m_followingQuery = true;
+    selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_followingQuery = false;
 }
 
 void TQZNDBGrid::setSettingsTarget(Database* db, const QString& table, const QString& formName, const QString& userId)

@@ -87,6 +87,7 @@ private:
     void showColumnMenu(const QPoint& globalPos);
     void columnResized(int logical, int oldSize, int newSize);
     void placeFooter();
+    void showCurrentRow(int row);
 
     QPointer<TQZQuery> m_query;
     QZQueryModel* m_model = nullptr;
@@ -96,6 +97,7 @@ private:
     bool m_columnsSet = false;
     bool m_applying = false;
     bool m_placingFooter = false;
+    bool m_followingQuery = false;
 };
 
 } // namespace qz
