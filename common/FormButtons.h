@@ -51,4 +51,20 @@ public:
 using TQZPushButton = TFormButton<QPushButton>;
 using TQZToolButton = TFormButton<QToolButton>;
 
+class FormCycle;
+
+// The buttons of the editing cycle, wired alike in every family that has them.
+struct EditingButtons {
+    ButtonHandler* add = nullptr;
+    ButtonHandler* edit = nullptr;
+    ButtonHandler* remove = nullptr;
+    ButtonHandler* save = nullptr;
+    ButtonHandler* cancel = nullptr;
+};
+
+// Add, edit, delete, save and cancel run the cycle's steps. Save first takes
+// the focus to `saveFocus`, so that the box being typed in hands its value
+// over before the record is written.
+void wireEditingButtons(FormCycle& cycle, const EditingButtons& buttons, QWidget* saveFocus);
+
 } // namespace qz

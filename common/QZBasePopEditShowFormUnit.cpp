@@ -62,14 +62,7 @@ void TQZBasePopEditShowForm::buildButtons()
         if (m_cycle.ok())
             accept();
     };
-    Button_add->OnClick = [this] { m_cycle.add(); };
-    button_edit->OnClick = [this] { m_cycle.edit(); };
-    button_delete->OnClick = [this] { m_cycle.remove(); };
-    button_save->OnClick = [this] {
-        Panel2->setFocus();
-        m_cycle.save();
-    };
-    button_cancel->OnClick = [this] { m_cycle.cancel(); };
+    wireEditingButtons(m_cycle, {Button_add, button_edit, button_delete, button_save, button_cancel}, Panel2);
     button_close->OnClick = [this] { close(); };
 
     DS->addButton(Role::Add, Button_add);

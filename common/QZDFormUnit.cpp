@@ -27,14 +27,7 @@ TQZDForm::TQZDForm(Database& db, QWidget* parent)
     button_cancel->setEnabled(false);
     button_check->hide();
 
-    button_add->OnClick = [this] { m_cycle.add(); };
-    button_edit->OnClick = [this] { m_cycle.edit(); };
-    button_delete->OnClick = [this] { m_cycle.remove(); };
-    button_save->OnClick = [this] {
-        ToolBar1->setFocus();
-        m_cycle.save();
-    };
-    button_cancel->OnClick = [this] { m_cycle.cancel(); };
+    wireEditingButtons(m_cycle, {button_add, button_edit, button_delete, button_save, button_cancel}, ToolBar1);
     button_First->OnClick = [this] { m_navigation.first(); };
     button_Prior->OnClick = [this] { m_navigation.prior(); };
     button_next->OnClick = [this] { m_navigation.next(); };

@@ -108,9 +108,7 @@ void TSelectEditForm::buildButtons()
                              button_close})
         row->addWidget(b);
 
-    button_add->OnClick = [this] { m_cycle.add(); };
-    button_edit->OnClick = [this] { m_cycle.edit(); };
-    button_delete->OnClick = [this] { m_cycle.remove(); };
+    wireEditingButtons(m_cycle, {button_add, button_edit, button_delete, nullptr, nullptr}, nullptr);
     button_save->OnClick = [this] { save(); };
     button_cancel->OnClick = [this] {
         m_cycle.cancel();
