@@ -36,10 +36,16 @@ TQZNDBGrid::TQZNDBGrid(QWidget* parent)
     });
 }
 
-TQZNDBGrid::~TQZNDBGrid() = default;
+TQZNDBGrid::~TQZNDBGrid()
+{
+    if (m_query)
+        m_query->removeGrid(this);
+}
 
 void TQZNDBGrid::setDataSet(TQZQuery* query)
 {
+    if (m_query && m_query != query)
+        m_query->removeGrid(this);
     m_query = query;
     auto* previous = m_model;
     m_model = query ? new QZQueryModel(query, this) : nullptr;

@@ -88,6 +88,8 @@ public:
     QZControl* controlByName(const QString& name) const;
     QZControl* controlBoundTo(const QString& fieldName) const;
     void addGrid(QZGridLink* grid) { m_grids.append(grid); }
+    // A grid that goes away before its query must leave the list first.
+    void removeGrid(QZGridLink* grid) { m_grids.removeAll(grid); }
     void setDataSource(TQZDataSource* source) { m_dataSource = source; }
     TQZDataSource* dataSource() const { return m_dataSource; }
 

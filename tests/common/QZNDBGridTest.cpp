@@ -93,6 +93,21 @@ protected:
     TFieldsDataArray descriptions;
 };
 
+TEST_F(RecordGrid, AQueryOutlivesTheGridThatShowedIt)
+{
+    // A window that borrows a query (the print window borrows the main
+    // window's) closes and takes its grid along; the query goes on.
+    TQZQuery query(t.db(), QStringLiteral("Query"));
+    openGrid(query).reset();
+    query.CloseQuery();
+    query.OpenQuery();
+    query.EditRecord();
+    query.setFieldValue(QStringLiteral("CLIENT_NAME"), QStringLiteral("赵六"));
+    query.CancelRecord();
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(query.fieldText(QStringLiteral("CLIENT_NAME")), QStringLiteral("张三"));
+}
+
 TEST_F(RecordGrid, ShowsCaptionsFootersAndRoundedNumbers)
 {
     TQZQuery query(t.db(), QStringLiteral("Query"));
