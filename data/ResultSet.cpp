@@ -160,10 +160,15 @@ QVariant typedColumnValue(const QVariant& raw, std::optional<ColumnKind> kind)
 {
     if (!kind)
         return raw;
-    const bool empty = raw.isNull() || (raw.typeId() == QMetaType::QString && raw.toString().isEmpty());
+    // Most cells are texts already: hand them on without a copy.
+    if (*kind == ColumnKind::Text)
+        return raw.typeId() == QMetaType::QString && !raw.isNull() ? raw
+                                                                   : QVariant(raw.isNull() ? QString() : raw.toString());
+    const bool empty = raw.isNull()
+                       || (raw.typeId() == QMetaType::QString && static_cast<const QString*>(raw.constData())->isEmpty());
     switch (*kind) {
     case ColumnKind::Text:
-        return raw.isNull() ? QString() : raw.toString();
+        break;
     case ColumnKind::Date: {
         if (empty)
             return QVariant(QMetaType::fromType<QDate>());
