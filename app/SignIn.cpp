@@ -1,4 +1,5 @@
 #include "app/SignIn.h"
+#include "common/SharedWords.h"
 
 #include "app/MessageRoutines.h"
 #include "app/RegistryStore.h"
@@ -8,11 +9,6 @@
 #include "data/SqlQuoting.h"
 
 namespace qz {
-
-namespace {
-const QString kActive = QStringLiteral("有效");
-const QString kYes = QStringLiteral("是");
-} // namespace
 
 SignIn::SignIn(Database& db)
     : m_db(db)
@@ -32,14 +28,14 @@ SignInResult SignIn::attempt(const QString& number, const QString& password)
 {
     auto set = m_db.openQuery(QStringLiteral("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where USE_ID = '")
                               + sqlText(number.trimmed()) + QStringLiteral("' and USE_PASSWORD = '")
-                              + sqlText(password.trimmed()) + QStringLiteral("' and STOP_RIGHT ='") + kActive
+                              + sqlText(password.trimmed()) + QStringLiteral("' and STOP_RIGHT ='") + kActiveUserText
                               + QStringLiteral("'"));
     if (!set->isEmpty()) {
-        if (set->text(QStringLiteral("STOP_RIGHT")) == kActive) {
+        if (set->text(QStringLiteral("STOP_RIGHT")) == kActiveUserText) {
             RunWideValues& values = runWide();
             values.CurrentUserName = set->text(QStringLiteral("USE_NAME"));
             values.CurrentUserId = set->text(QStringLiteral("USE_ID"));
-            values.IsSystemUser = set->text(QStringLiteral("SYS_USER")) == kYes;
+            values.IsSystemUser = set->text(QStringLiteral("SYS_USER")) == kYesText;
             set->close();
             values.CurrentImeName = ReadRegistryText(QStringLiteral("DIdoziZudo"));
             return SignInResult::SignedIn;

@@ -1,4 +1,5 @@
 #include "data/NumberingRules.h"
+#include "common/SharedWords.h"
 
 #include "data/SqlQuoting.h"
 
@@ -69,7 +70,7 @@ TInsertDataArray clientInsertRules(const QString& userName, const QString& workD
     TInsertDataArray rules = auditInsertRules(userName, workDate);
     rules.append(constantRule(QStringLiteral("CLIENT_ORDER_DATE"), workDate));
     rules.append(numberRule(QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("T"), kStampWidth));
-    rules.append(constantRule(QStringLiteral("STATUS"), QStringLiteral("未打单")));
+    rules.append(constantRule(QStringLiteral("STATUS"), kNotPrintedText));
     rules.append(constantRule(QStringLiteral("CLIENT_POSTCODE_WIDTH"), QStringLiteral("3")));
     if (autoOrderNumber)
         rules.append(numberRule(QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("M"), 10));

@@ -1,4 +1,5 @@
 #include "data/QZInsertRules.h"
+#include "common/SharedWords.h"
 
 #include "app/MessageRoutines.h"
 #include "common/Clock.h"
@@ -134,7 +135,7 @@ bool applyInsertRule(TQZQuery& query, const TInsertData& rule)
     } else if (kind == QLatin1String("L")) {
         if (rule.value.isEmpty())
             return failEmpty(query, rule);
-        query.setFieldValue(rule.fieldName, rule.value == QStringLiteral("是"));
+        query.setFieldValue(rule.fieldName, rule.value == kYesText);
     } else if (kind == QLatin1String("T")) {
         query.setFieldValue(rule.fieldName, rule.prefix + clockNow().toString(QStringLiteral("yyMMddHHmmss")));
     } else if (kind == QLatin1String("B")) {

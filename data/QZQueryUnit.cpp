@@ -1,4 +1,5 @@
 #include "data/QZQueryUnit.h"
+#include "common/SharedWords.h"
 
 #include "app/MessageRoutines.h"
 #include "common/AppErrors.h"
@@ -296,7 +297,7 @@ QString TQZQuery::displayText(const QVariant& value)
     case QMetaType::Float:
         return plainNumberText(value.toDouble());
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+        return value.toBool() ? kYesText : kNoText;
     default:
         return value.toString();
     }

@@ -1,4 +1,5 @@
 #include "data/SettingsTable.h"
+#include "common/SharedWords.h"
 
 #include "app/MessageRoutines.h"
 #include "data/SqlQuoting.h"
@@ -7,9 +8,6 @@
 namespace qz {
 
 namespace {
-
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 
 // Names and values are quoted: a caption the person typed may hold a quote.
 QString nameCondition(const QString& name)
@@ -21,12 +19,12 @@ QString nameCondition(const QString& name)
 
 QString yesNoText(bool yes)
 {
-    return yes ? kYes : kNo;
+    return yes ? kYesText : kNoText;
 }
 
 bool isYesText(const QString& text)
 {
-    return text == kYes;
+    return text == kYesText;
 }
 
 QString ReadSetting(Database& db, const QString& name)

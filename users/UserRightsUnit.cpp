@@ -1,4 +1,5 @@
 #include "users/UserRightsUnit.h"
+#include "common/SharedWords.h"
 
 #include "app/MessageRoutines.h"
 #include "data/Database.h"
@@ -18,8 +19,6 @@ const char* const kRightColumns[kRightColumnCount] = {
     "ADD_RIGHT", "EDIT_RIGHT", "DElETE_RIGHT", "BROWSE_RIGHT", "PRINT_RIGHT", "VERIFY_RIGHT", "CURRENCY_RIGHT",
 };
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 
 // Ids go into the statements as plain decimal numbers.
 QString idText(const QString& fetched)
@@ -79,7 +78,7 @@ TUserRights GetUserRights(Database& db, const QString& group, const QString& pro
     const auto set = openRightsRow(db, *ids, user);
     if (!set->first())
         return {};
-    const auto flag = [&set](int index) { return set->text(rightColumnName(index)) == kYes; };
+    const auto flag = [&set](int index) { return set->text(rightColumnName(index)) == kYesText; };
     TUserRights rights;
     rights.add = flag(0);
     rights.edit = flag(1);
@@ -96,11 +95,11 @@ QString ReadRight(Database& db, const QString& user, int composeId, int programI
 {
     const QString column = rightColumnName(index);
     if (column.isEmpty())
-        return kNo;
+        return kNoText;
     const QString value = FetchTextFmt(
         db, QStringLiteral("SELECT %s FROM SYS_RIGHT_TABLE WHERE USE_ID = '%s' AND COMPOSE_ID = %d AND PROGRAM_ID = %d"),
         {column, sqlText(user), composeId, programId});
-    return value.isEmpty() ? kNo : value;
+    return value.isEmpty() ? kNoText : value;
 }
 
 bool checkDatabaseName(const QString& databaseName)
@@ -145,7 +144,7 @@ bool CheckBrowseRight(Database& db, const QString& group, const QString& program
     if (!ids)
         return false;
     const auto set = openRightsRow(db, *ids, user);
-    return set->first() && set->text(QStringLiteral("BROWSE_RIGHT")) == kYes;
+    return set->first() && set->text(QStringLiteral("BROWSE_RIGHT")) == kYesText;
 }
 
 } // namespace qz
