@@ -22,14 +22,14 @@ int RowCache::fetchMore(int chunk)
 {
     if (!m_stream || m_unfetched <= 0 || chunk <= 0)
         return 0;
-    QList<QVariantList> rows;
+    QList<QByteArray> rows;
     rows.reserve(qMin(chunk, m_unfetched));
     const int got = m_stream->fetch(qMin(chunk, m_unfetched), rows);
     if (got > 0) {
         if (m_fetched == m_rows.size()) {
             m_rows.append(std::move(rows));
         } else {
-            m_rows.insert(m_fetched, got, QVariantList());
+            m_rows.insert(m_fetched, got, QByteArray());
             std::move(rows.begin(), rows.end(), m_rows.begin() + m_fetched);
         }
         m_fetched += got;
@@ -49,30 +49,32 @@ void RowCache::fetchUpTo(int row, int chunk)
     }
 }
 
-void RowCache::setRow(int row, QVariantList values)
+void RowCache::setRow(int row, const QVariantList& values)
 {
     m_changed = true;
+    QByteArray packed = packRow(values);
     addToSums(m_rows.at(row), -1);
-    addToSums(values, 1);
-    m_rows[row] = std::move(values);
+    addToSums(packed, 1);
+    m_rows[row] = std::move(packed);
 }
 
-int RowCache::appendRow(QVariantList values)
+int RowCache::appendRow(const QVariantList& values)
 {
     m_changed = true;
-    addToSums(values, 1);
-    m_rows.append(std::move(values));
+    QByteArray packed = packRow(values);
+    addToSums(packed, 1);
+    m_rows.append(std::move(packed));
     return int(m_rows.size()) - 1;
 }
 
 QVariantList RowCache::takeRow(int row)
 {
     m_changed = true;
-    QVariantList values = m_rows.takeAt(row);
-    addToSums(values, -1);
+    const QByteArray packed = m_rows.takeAt(row);
+    addToSums(packed, -1);
     if (row < m_fetched)
         --m_fetched;
-    return values;
+    return unpackRow(packed);
 }
 
 void RowCache::trackSums(const QList<int>& columns)
@@ -95,15 +97,15 @@ void RowCache::trackSums(const QList<int>& columns)
             m_sums[wanted.at(i)] = totals.value(i).toDouble();
         return;
     }
-    for (const QVariantList& values : m_rows)
+    for (const QByteArray& packed : m_rows)
         for (int column : wanted)
-            m_sums[column] += values.value(column).toDouble();
+            m_sums[column] += packedValue(packed, column).toDouble();
 }
 
-void RowCache::addToSums(const QVariantList& values, double sign)
+void RowCache::addToSums(const QByteArray& packed, double sign)
 {
     for (auto it = m_sums.begin(); it != m_sums.end(); ++it)
-        it.value() += sign * values.value(it.key()).toDouble();
+        it.value() += sign * packedValue(packed, it.key()).toDouble();
 }
 
 } // namespace qz

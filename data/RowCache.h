@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PackedRow.h"
 #include "data/RowStream.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ namespace qz {
 // The rows of a list as far as they have been read, plus the rows added and
 // removed here since. Database rows come from a stream in chunks; rows added
 // here are held after them, so fetching more inserts before the added rows
-// (at fetchedCount()). The exact number of rows and the sums of chosen
+// (at fetchedCount()). Rows are held packed, one block of bytes each. The exact number of rows and the sums of chosen
 // columns are known from the start and follow every change.
 class RowCache {
 public:
@@ -39,11 +40,11 @@ public:
     // Reads until `row` is held or nothing is left to read.
     void fetchUpTo(int row, int chunk);
 
-    const QVariantList& row(int row) const { return m_rows.at(row); }
-    QVariant value(int row, int column) const { return m_rows.at(row).value(column); }
-    void setRow(int row, QVariantList values);
+    QVariantList row(int row) const { return unpackRow(m_rows.at(row)); }
+    QVariant value(int row, int column) const { return packedValue(m_rows.at(row), column); }
+    void setRow(int row, const QVariantList& values);
     // Adds a row after all others; answers its index.
-    int appendRow(QVariantList values);
+    int appendRow(const QVariantList& values);
     QVariantList takeRow(int row);
 
     // Sums over the whole list of the given columns, read once from the
@@ -53,12 +54,12 @@ public:
     double sum(int column) const { return m_sums.value(column); }
 
 private:
-    void addToSums(const QVariantList& values, double sign);
+    void addToSums(const QByteArray& packed, double sign);
 
     std::unique_ptr<RowStream> m_stream;
     QStringList m_names;
     QList<std::optional<ColumnKind>> m_kinds;
-    QList<QVariantList> m_rows;
+    QList<QByteArray> m_rows; // packed, see data/PackedRow.h
     int m_fetched = 0;
     int m_unfetched = 0;
     QHash<int, double> m_sums;

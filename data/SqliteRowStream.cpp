@@ -2,23 +2,25 @@
 
 #include "data/Database.h"
 #include "data/EngineError.h"
+#include "data/PackedRow.h"
 #include "data/ResultSet.h"
 
-#include <QAtomicInt>
+#include <QDateTime>
 #include <QDir>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <QUrl>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace qz {
 
 namespace {
 
-QString streamConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("%1-stream#%2").arg(QString::fromLatin1(kDatabaseName)).arg(counter.fetchAndAddRelaxed(1));
-}
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 QString readOnlyUri(const QString& path)
 {
@@ -63,38 +65,116 @@ QString withoutFinalOrder(const QString& sql)
     return orderAt > 0 ? sql.left(orderAt) : sql;
 }
 
+// Binds one value the way the Qt driver does, so that both paths compare alike.
+int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.isNull())
+            return sqlite3_bind_null(statement, index);
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime:
+        return bindValue(statement, index, value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindValue(statement, index, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    default:
+        return bindValue(statement, index, value.toString());
+    }
+}
+
+// A cell as the Qt driver hands it over, before typing by its column.
+QVariant rawCell(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    }
+}
+
+int digitsAt(const unsigned char* text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd" read without building a string; an invalid date otherwise.
+QDate isoDate(const unsigned char* text, int size)
+{
+    if (size != 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
 } // namespace
 
 SqliteRowStream::SqliteRowStream(const QString& databaseFile, const TranslatedStatement& statement,
                                  const QVariantList& values, int busyTimeoutMs)
-    : m_connectionName(streamConnectionName())
-    , m_sql(statement.sql)
+    : m_sql(statement.sql)
     , m_values(values)
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    m_db.setDatabaseName(readOnlyUri(databaseFile));
     try {
-        if (!m_db.open())
-            throw EngineError(EngineErrors::databaseUnavailable(m_db.lastError().text()));
+        const int opened = sqlite3_open_v2(readOnlyUri(databaseFile).toUtf8().constData(), &m_db,
+                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (opened != SQLITE_OK)
+            throw EngineError(EngineErrors::databaseUnavailable(
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(opened))));
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
         // One read transaction holds the snapshot for the count, the rows and the sums.
-        if (!m_db.transaction())
-            throw EngineError(EngineErrors::busy(m_db.lastError().text()));
-        QSqlQuery count = prepared(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(withoutFinalOrder(m_sql)));
-        if (!count.exec())
-            raise(count, m_sql);
-        m_total = count.next() ? count.value(0).toInt() : 0;
-        count.finish();
-
-        m_query = std::make_unique<QSqlQuery>(prepared(m_sql));
-        if (!m_query->exec())
-            raise(*m_query, m_sql);
-        const QSqlRecord record = m_query->record();
+        if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw EngineError(EngineErrors::busy(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        {
+            const Statement count(prepared(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(withoutFinalOrder(m_sql))));
+            const int stepped = sqlite3_step(count.get());
+            if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+                raise(m_sql);
+            m_total = stepped == SQLITE_ROW ? sqlite3_column_int(count.get(), 0) : 0;
+        }
+        m_rows = prepared(m_sql);
         const SchemaDescription& schema = SchemaDescription::standard();
-        for (int i = 0; i < record.count(); ++i) {
-            m_names.append(record.fieldName(i));
-            const ColumnDef* column = schema.findColumn(record.fieldName(i), statement.tables);
+        const int columns = sqlite3_column_count(m_rows);
+        for (int i = 0; i < columns; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(m_rows, i));
+            m_names.append(name);
+            const ColumnDef* column = schema.findColumn(name, statement.tables);
             m_kinds.append(column ? std::optional<ColumnKind>(column->kind) : std::nullopt);
         }
         m_atEnd = false;
@@ -109,42 +189,88 @@ SqliteRowStream::~SqliteRowStream()
     close();
 }
 
-QSqlQuery SqliteRowStream::prepared(const QString& sql) const
+sqlite3_stmt* SqliteRowStream::prepared(const QString& sql) const
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        raise(q, sql);
-    for (const QVariant& value : m_values)
-        q.addBindValue(value);
-    return q;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        raise(sql);
+    for (int i = 0; i < m_values.size(); ++i) {
+        if (bindValue(statement, i + 1, m_values.at(i)) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            raise(sql);
+        }
+    }
+    return statement;
 }
 
-void SqliteRowStream::raise(const QSqlQuery& query, const QString& context) const
+void SqliteRowStream::raise(const QString& context) const
 {
-    const QSqlError error = query.lastError();
-    throw EngineError(EngineErrorEntry{0, 0, 0, error.nativeErrorCode().toInt(),
-                                       error.text() + QStringLiteral(" [%1]").arg(context)});
+    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
+    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    throw EngineError(EngineErrorEntry{0, 0, 0, code, message + QStringLiteral(" [%1]").arg(context)});
 }
 
-int SqliteRowStream::fetch(int count, QList<QVariantList>& rows)
+// The common cells are packed straight from SQLite's bytes; the rest go the
+// long way through typedColumnValue, which stays the one rule for typing.
+void SqliteRowStream::packCell(PackedRowWriter& row, int column) const
 {
-    if (m_atEnd || !m_query)
+    const std::optional<ColumnKind> kind = m_kinds.at(column);
+    const int type = sqlite3_column_type(m_rows, column);
+    if (kind == ColumnKind::Text && type == SQLITE_TEXT) {
+        row.addText(reinterpret_cast<const char*>(sqlite3_column_text(m_rows, column)),
+                    sqlite3_column_bytes(m_rows, column));
+        return;
+    }
+    if (type == SQLITE_NULL && kind) {
+        switch (*kind) {
+        case ColumnKind::Text:
+            row.addNullText();
+            return;
+        case ColumnKind::Date:
+            row.addNull(QMetaType::fromType<QDate>());
+            return;
+        case ColumnKind::Number:
+            row.addNull(QMetaType::fromType<double>());
+            return;
+        case ColumnKind::Integer:
+            row.addNull(QMetaType::fromType<qlonglong>());
+            return;
+        case ColumnKind::Blob:
+            break;
+        }
+    }
+    if (kind == ColumnKind::Date && type == SQLITE_TEXT) {
+        const QDate date = isoDate(sqlite3_column_text(m_rows, column), sqlite3_column_bytes(m_rows, column));
+        if (date.isValid()) {
+            row.addDate(date);
+            return;
+        }
+    }
+    if (kind == ColumnKind::Number && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        row.addReal(sqlite3_column_double(m_rows, column));
+        return;
+    }
+    row.addValue(typedColumnValue(rawCell(m_rows, column), kind));
+}
+
+int SqliteRowStream::fetch(int count, QList<QByteArray>& rows)
+{
+    if (m_atEnd || !m_rows)
         return 0;
     const int columns = int(m_names.size());
+    PackedRowWriter row(columns);
     int fetched = 0;
     while (fetched < count) {
-        if (!m_query->next()) {
-            if (m_query->lastError().isValid())
-                raise(*m_query, m_sql);
+        const int stepped = sqlite3_step(m_rows);
+        if (stepped == SQLITE_DONE) {
             m_atEnd = true;
             break;
         }
-        QVariantList row;
-        row.reserve(columns);
+        if (stepped != SQLITE_ROW)
+            raise(m_sql);
         for (int i = 0; i < columns; ++i)
-            row.append(typedColumnValue(m_query->value(i), m_kinds.at(i)));
-        rows.append(std::move(row));
+            packCell(row, i);
+        rows.append(row.take());
         ++fetched;
     }
     return fetched;
@@ -153,28 +279,33 @@ int SqliteRowStream::fetch(int count, QList<QVariantList>& rows)
 QVariantList SqliteRowStream::aggregate(const QStringList& expressions)
 {
     QVariantList result;
-    if (expressions.isEmpty() || !m_db.isOpen())
+    if (expressions.isEmpty() || !m_db)
         return result;
-    QSqlQuery q = prepared(QStringLiteral("SELECT %1 FROM (%2)").arg(expressions.join(QLatin1Char(',')), withoutFinalOrder(m_sql)));
-    if (!q.exec())
-        raise(q, expressions.join(QLatin1Char(',')));
-    const bool row = q.next();
-    for (int i = 0; i < expressions.size(); ++i)
-        result.append(row ? q.value(i) : QVariant());
+    const Statement totals(
+        prepared(QStringLiteral("SELECT %1 FROM (%2)").arg(expressions.join(QLatin1Char(',')), withoutFinalOrder(m_sql))));
+    const int stepped = sqlite3_step(totals.get());
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+        raise(expressions.join(QLatin1Char(',')));
+    for (int i = 0; i < expressions.size(); ++i) {
+        if (stepped != SQLITE_ROW || sqlite3_column_type(totals.get(), i) == SQLITE_NULL)
+            result.append(QVariant());
+        else
+            result.append(rawCell(totals.get(), i));
+    }
     return result;
 }
 
 void SqliteRowStream::close()
 {
     m_atEnd = true;
-    m_query.reset();
-    if (m_db.isValid()) {
-        if (m_db.isOpen()) {
-            m_db.rollback();
-            m_db.close();
-        }
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
+    if (m_rows) {
+        sqlite3_finalize(m_rows);
+        m_rows = nullptr;
+    }
+    if (m_db) {
+        // Closing ends the read transaction and lets the log be reset.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
     }
 }
 

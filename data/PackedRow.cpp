@@ -1,0 +1,269 @@
+#include "data/PackedRow.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <cstring>
+
+namespace qz {
+
+namespace {
+
+enum Tag : char {
+    kInvalid,   // QVariant()
+    kNull,      // a null value; the type id follows
+    kText,      // size, UTF-8
+    kNullText,  // QVariant(QString())
+    kReal,      // 8 bytes
+    kInteger,   // 8 bytes, qlonglong
+    kDate,      // 8 bytes, Julian day
+    kBytes,     // size, bytes
+    kNullBytes, // QVariant(QByteArray())
+    kOther,     // size, the variant as QDataStream writes it
+};
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : m_at(bytes.constData())
+        , m_end(bytes.constData() + bytes.size())
+    {
+    }
+
+    bool atEnd() const { return m_at >= m_end; }
+
+    QVariant next()
+    {
+        switch (Tag(*m_at++)) {
+        case kInvalid:
+            return {};
+        case kNull:
+            return QVariant(QMetaType(int(fixed<qint32>())));
+        case kText: {
+            const qsizetype size = sized();
+            const char* text = m_at;
+            m_at += size;
+            return QString::fromUtf8(text, size);
+        }
+        case kNullText:
+            return QVariant(QString());
+        case kReal:
+            return fixed<double>();
+        case kInteger:
+            return qlonglong(fixed<qint64>());
+        case kDate:
+            return QDate::fromJulianDay(fixed<qint64>());
+        case kBytes: {
+            const qsizetype size = sized();
+            const char* bytes = m_at;
+            m_at += size;
+            return QByteArray(bytes, size);
+        }
+        case kNullBytes:
+            return QVariant(QByteArray());
+        case kOther: {
+            const qsizetype size = sized();
+            QDataStream stream(QByteArray::fromRawData(m_at, size));
+            m_at += size;
+            QVariant value;
+            stream >> value;
+            return value;
+        }
+        }
+        return {};
+    }
+
+    void skip()
+    {
+        switch (Tag(*m_at++)) {
+        case kInvalid:
+        case kNullText:
+        case kNullBytes:
+            return;
+        case kNull:
+            m_at += sizeof(qint32);
+            return;
+        case kReal:
+        case kInteger:
+        case kDate:
+            m_at += 8;
+            return;
+        case kText:
+        case kBytes:
+        case kOther:
+            m_at += sized();
+            return;
+        }
+    }
+
+private:
+    template <typename T>
+    T fixed()
+    {
+        T value;
+        std::memcpy(&value, m_at, sizeof(T));
+        m_at += sizeof(T);
+        return value;
+    }
+
+    qsizetype sized()
+    {
+        qsizetype size = 0;
+        int shift = 0;
+        unsigned char byte = 0;
+        do {
+            byte = static_cast<unsigned char>(*m_at++);
+            size |= qsizetype(byte & 0x7f) << shift;
+            shift += 7;
+        } while (byte & 0x80);
+        return size;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
+} // namespace
+
+PackedRowWriter::PackedRowWriter(int columns)
+{
+    // Most cells are short texts; one guess spares most regrowth.
+    m_bytes.reserve(columns * 12);
+}
+
+void PackedRowWriter::addTagged(char tag, const void* bytes, int size)
+{
+    m_bytes.append(tag);
+    m_bytes.append(static_cast<const char*>(bytes), size);
+}
+
+void PackedRowWriter::addSized(char tag, const char* bytes, qsizetype size)
+{
+    m_bytes.append(tag);
+    quint64 rest = quint64(size);
+    do {
+        char byte = char(rest & 0x7f);
+        rest >>= 7;
+        if (rest)
+            byte = char(byte | 0x80);
+        m_bytes.append(byte);
+    } while (rest);
+    m_bytes.append(bytes, size);
+}
+
+void PackedRowWriter::addText(const char* utf8, int size)
+{
+    addSized(kText, utf8, size);
+}
+
+void PackedRowWriter::addNullText()
+{
+    m_bytes.append(char(kNullText));
+}
+
+void PackedRowWriter::addNull(QMetaType type)
+{
+    const qint32 id = type.id();
+    addTagged(kNull, &id, sizeof id);
+}
+
+void PackedRowWriter::addReal(double value)
+{
+    addTagged(kReal, &value, sizeof value);
+}
+
+void PackedRowWriter::addInteger(qint64 value)
+{
+    addTagged(kInteger, &value, sizeof value);
+}
+
+void PackedRowWriter::addDate(QDate date)
+{
+    const qint64 day = date.toJulianDay();
+    addTagged(kDate, &day, sizeof day);
+}
+
+void PackedRowWriter::addValue(const QVariant& value)
+{
+    if (!value.isValid()) {
+        m_bytes.append(char(kInvalid));
+        return;
+    }
+    if (value.isNull()) {
+        addNull(value.metaType());
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.isNull()) {
+            addNullText();
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            addSized(kText, utf8.constData(), utf8.size());
+        }
+        return;
+    }
+    case QMetaType::Double:
+        addReal(value.toDouble());
+        return;
+    case QMetaType::LongLong:
+        addInteger(value.toLongLong());
+        return;
+    case QMetaType::QDate:
+        if (value.toDate().isValid()) {
+            addDate(value.toDate());
+            return;
+        }
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        if (bytes.isNull())
+            m_bytes.append(char(kNullBytes));
+        else
+            addSized(kBytes, bytes.constData(), bytes.size());
+        return;
+    }
+    default:
+        break;
+    }
+    QByteArray streamed;
+    QDataStream stream(&streamed, QIODevice::WriteOnly);
+    stream << value;
+    addSized(kOther, streamed.constData(), streamed.size());
+}
+
+QByteArray PackedRowWriter::take()
+{
+    // An exact-size copy; the writer keeps its room for the next row.
+    QByteArray row(m_bytes.constData(), m_bytes.size());
+    m_bytes.resize(0);
+    return row;
+}
+
+QByteArray packRow(const QVariantList& values)
+{
+    PackedRowWriter writer(int(values.size()));
+    for (const QVariant& value : values)
+        writer.addValue(value);
+    return writer.take();
+}
+
+QVariantList unpackRow(const QByteArray& packed)
+{
+    QVariantList values;
+    Reader reader(packed);
+    while (!reader.atEnd())
+        values.append(reader.next());
+    return values;
+}
+
+QVariant packedValue(const QByteArray& packed, int column)
+{
+    Reader reader(packed);
+    for (int i = 0; i < column && !reader.atEnd(); ++i)
+        reader.skip();
+    return reader.atEnd() ? QVariant() : reader.next();
+}
+
+} // namespace qz
