@@ -1,6 +1,7 @@
 #include "data/QZKeyCondition.h"
 
 #include "common/NumberText.h"
+#include "data/DialectTranslator.h"
 #include "data/SqlQuoting.h"
 
 #include <QDate>
@@ -10,32 +11,94 @@ namespace qz {
 
 namespace {
 
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+// Upper case, each run of blanks and line breaks one blank. Every save
+// reads the key again, so this is a plain loop rather than a pattern.
 QString normalised(const QString& sql)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QString text = sql.toUpper();
-    text.replace(blanks, QStringLiteral(" "));
+    QChar* out = text.data();
+    qsizetype length = 0;
+    bool blank = false;
+    for (const QChar c : std::as_const(text)) {
+        if (isBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank)
+            out[length++] = QLatin1Char(' ');
+        blank = false;
+        out[length++] = c;
+    }
+    if (blank)
+        out[length++] = QLatin1Char(' ');
+    text.truncate(length);
     return text;
 }
 
-QString keyTerm(const QString& column, const KeyValue& key)
+// A column written as one plain name can give its name to a parameter.
+bool isPlainName(const QString& column)
+{
+    if (column.isEmpty() || column.at(0).isDigit())
+        return false;
+    for (QChar c : column)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80))
+            return false;
+    return true;
+}
+
+bool isEmptyValue(const QVariant& value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+}
+
+struct KeyTerm {
+    QString text;
+    // The value the text compares with, as the statement would read it;
+    // empty when the term has no such value (IS NULL, text kept as written).
+    std::optional<QVariant> value;
+};
+
+KeyTerm keyTerm(const QString& column, const KeyValue& key)
 {
     const QVariant& value = key.value;
     const ColumnKind kind = key.kind.value_or(ColumnKind::Text);
+    const bool dateOrNumber = kind == ColumnKind::Date || kind == ColumnKind::Number || kind == ColumnKind::Integer;
+    // An empty date or number is stored as NULL. A typed null number reads
+    // as 0, so emptiness is decided before the value is read.
+    if (dateOrNumber && isEmptyValue(value))
+        return {column + QStringLiteral(" IS NULL"), std::nullopt};
     if (kind == ColumnKind::Date) {
         QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
                                                         : QDate::fromString(value.toString().trimmed(), Qt::ISODate);
-        if (date.isValid())
-            return column + QStringLiteral(" ='") + sqlDate(date) + QStringLiteral("'");
+        if (date.isValid()) {
+            const QString written = sqlDate(date);
+            // The stored form is the one the dialect turns the literal into.
+            const QString stored = isoDateFromMonthDayYear(written);
+            return {column + QStringLiteral(" ='") + written + QStringLiteral("'"),
+                    stored.isEmpty() ? std::nullopt : std::optional<QVariant>(stored)};
+        }
     } else if (kind == ColumnKind::Number || kind == ColumnKind::Integer) {
         bool ok = false;
         const double number = value.toString().trimmed().toDouble(&ok);
-        if (ok)
-            return column + QStringLiteral(" =") + plainNumberText(number);
+        if (ok) {
+            const QString written = plainNumberText(number);
+            return {column + QStringLiteral(" =") + written, QVariant(written.toDouble())};
+        }
     }
     if (value.isNull() && kind != ColumnKind::Text)
-        return column + QStringLiteral(" IS NULL");
-    return column + QStringLiteral(" ='") + sqlText(value.toString()) + QStringLiteral("'");
+        return {column + QStringLiteral(" IS NULL"), std::nullopt};
+    QString text = value.toString();
+    if (text.isNull())
+        text = QLatin1String(""); // a null text would bind as NULL, the literal is ''
+    const QString term = column + QStringLiteral(" ='") + sqlText(text) + QStringLiteral("'");
+    if (kind != ColumnKind::Text)
+        return {term, std::nullopt};
+    return {term, QVariant(text)};
 }
 
 } // namespace
@@ -60,12 +123,30 @@ QStringList keyColumnsOf(const QString& modifySql)
     return columns;
 }
 
+KeyCondition keyConditionOf(const QStringList& columns, const std::function<KeyValue(const QString&)>& valueOf)
+{
+    KeyCondition condition;
+    QStringList texts;
+    QStringList bound;
+    for (const QString& column : columns) {
+        KeyTerm term = keyTerm(column, valueOf(column));
+        if (term.value && isPlainName(column)) {
+            const QString name = QStringLiteral("OLD_") + column;
+            bound.append(column + QStringLiteral(" = :") + name);
+            condition.params.insert(name, *term.value);
+        } else {
+            bound.append(term.text);
+        }
+        texts.append(std::move(term.text));
+    }
+    condition.text = texts.join(QStringLiteral(" AND "));
+    condition.bound = bound.join(QStringLiteral(" AND "));
+    return condition;
+}
+
 QString keyCondition(const QStringList& columns, const std::function<KeyValue(const QString&)>& valueOf)
 {
-    QStringList terms;
-    for (const QString& column : columns)
-        terms.append(keyTerm(column, valueOf(column)));
-    return terms.join(QStringLiteral(" AND "));
+    return keyConditionOf(columns, valueOf).text;
 }
 
 } // namespace qz

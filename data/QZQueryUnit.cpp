@@ -563,7 +563,7 @@ bool TQZQuery::SaveRecord()
     if (keyColumns.isEmpty())
         return saveThroughUpdateObject();
     const QVariantList& keyValues = isNew ? m_buffer : m_oldValues;
-    const QString key = keyCondition(keyColumns, [&](const QString& column) {
+    const KeyCondition key = keyConditionOf(keyColumns, [&](const QString& column) {
         const int index = fieldIndex(column);
         if (index < 0)
             throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, column));
@@ -655,13 +655,14 @@ void TQZQuery::DeleteRecord()
         const QStringList keyColumns = m_tableName.isEmpty() ? QStringList() : keyColumnsOf(m_modifySql);
         try {
             if (!keyColumns.isEmpty()) {
-                const QString key = keyCondition(keyColumns, [&](const QString& column) {
+                const KeyCondition key = keyConditionOf(keyColumns, [&](const QString& column) {
                     const int index = fieldIndex(column);
                     if (index < 0)
                         throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, column));
                     return KeyValue{values.value(index), m_fields.at(index).kind};
                 });
-                m_db.execute(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key);
+                m_db.execute(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.bound,
+                             key.params);
             } else if (!m_deleteSql.isEmpty()) {
                 QVariantMap params;
                 for (int i = 0; i < m_fields.size(); ++i)

@@ -6,6 +6,7 @@
 namespace qz {
 
 class Database;
+struct KeyCondition;
 
 enum class WriteBackResult {
     Saved,
@@ -16,9 +17,10 @@ enum class WriteBackResult {
 
 // Writes one record by its key in one transaction, the read-back included:
 // unless it answers Saved, the database is left as it was. The row is
-// selected with "SELECT * FROM " + table + "  WHERE " + key; its columns
-// take the same-named values. Database errors raise after the rollback.
-WriteBackResult writeBack(Database& db, const QString& table, const QString& keyCondition, bool isNew,
+// selected with "SELECT * FROM " + table + "  WHERE " + the key's bound
+// form and its parameters; its columns take the same-named values. Database
+// errors raise after the rollback.
+WriteBackResult writeBack(Database& db, const QString& table, const KeyCondition& key, bool isNew,
                           const QVariantMap& values);
 
 } // namespace qz

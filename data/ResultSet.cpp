@@ -4,19 +4,18 @@
 #include "data/DatabaseError.h"
 
 #include <QDate>
-#include <QSqlRecord>
+
+#include <limits>
 
 namespace qz {
 
-ResultSet::ResultSet(QSqlQuery query, QList<std::optional<ColumnKind>> kinds,
+ResultSet::ResultSet(std::shared_ptr<QSqlQuery> query, QStringList names, QList<std::optional<ColumnKind>> kinds,
                      std::shared_ptr<DataSetRegistry> registry)
     : m_query(std::move(query))
+    , m_names(std::move(names))
     , m_kinds(std::move(kinds))
     , m_registry(std::move(registry))
 {
-    const QSqlRecord record = m_query.record();
-    for (int i = 0; i < record.count(); ++i)
-        m_names.append(record.fieldName(i));
     m_kinds.resize(m_names.size());
     if (m_registry)
         m_registry->add(this);
@@ -34,10 +33,39 @@ void ResultSet::close()
         return;
     m_active = false;
     m_eof = m_bof = true;
-    m_query.finish();
-    m_query.clear();
+    m_row = -1;
+    releaseQuery();
+    m_values = {};
     if (m_registry)
         m_registry->remove(this);
+}
+
+void ResultSet::releaseQuery()
+{
+    if (!m_query)
+        return;
+    // A reset statement holds no lock and may run again for someone else.
+    m_query->finish();
+    m_query.reset();
+}
+
+bool ResultSet::readTo(int row)
+{
+    while (m_rowsRead <= row && m_query) {
+        if (!m_query->next()) {
+            releaseQuery();
+            break;
+        }
+        for (int column = 0; column < m_names.size(); ++column)
+            m_values.append(m_query->value(column));
+        ++m_rowsRead;
+    }
+    return row < m_rowsRead;
+}
+
+void ResultSet::readAll()
+{
+    readTo(std::numeric_limits<int>::max() - 1);
 }
 
 void ResultSet::requireActive() const
@@ -49,14 +77,15 @@ void ResultSet::requireActive() const
 void ResultSet::requireRow() const
 {
     requireActive();
-    if (!m_query.isValid())
+    if (m_row < 0)
         throw DatabaseError(QStringLiteral("数据集中没有当前记录"));
 }
 
 bool ResultSet::first()
 {
     requireActive();
-    const bool found = m_query.first();
+    const bool found = readTo(0);
+    m_row = found ? 0 : -1;
     m_bof = true;
     m_eof = !found;
     return found;
@@ -67,32 +96,37 @@ bool ResultSet::next()
     requireActive();
     if (m_eof)
         return false;
-    if (m_query.next()) {
+    if (readTo(m_row + 1)) {
+        ++m_row;
         m_bof = false;
         return true;
     }
     // Past the last row the data set stays on the last row, flagged at its end.
     m_eof = true;
-    m_query.last();
     return false;
 }
 
 bool ResultSet::prior()
 {
     requireActive();
-    if (m_query.previous()) {
+    if (m_row > 0) {
+        --m_row;
         m_eof = false;
         return true;
     }
+    const bool found = readTo(0);
+    m_row = found ? 0 : -1;
     m_bof = true;
-    m_eof = !m_query.first();
+    m_eof = !found;
     return false;
 }
 
 bool ResultSet::last()
 {
     requireActive();
-    const bool found = m_query.last();
+    readAll();
+    const bool found = m_rowsRead > 0;
+    m_row = m_rowsRead - 1;
     m_eof = true;
     m_bof = !found;
     return found;
@@ -101,14 +135,10 @@ bool ResultSet::last()
 int ResultSet::count()
 {
     requireActive();
-    if (m_count >= 0)
-        return m_count;
-    const int position = m_query.at();
-    m_count = m_query.last() ? m_query.at() + 1 : 0;
-    if (position >= 0)
-        m_query.seek(position);
-    else
-        m_query.first();
+    if (m_count < 0) {
+        readAll();
+        m_count = m_rowsRead;
+    }
     return m_count;
 }
 
@@ -119,7 +149,7 @@ bool ResultSet::isEmpty()
 
 int ResultSet::recordNumber() const
 {
-    return m_active && m_query.isValid() ? m_query.at() : -1;
+    return m_active ? m_row : -1;
 }
 
 int ResultSet::findColumn(const QString& name) const
@@ -153,7 +183,7 @@ QVariant ResultSet::value(int column) const
     requireRow();
     if (column < 0 || column >= m_names.size())
         throw DatabaseError(QStringLiteral("字段序号 %1 超出范围").arg(column));
-    return typedColumnValue(m_query.value(column), m_kinds.at(column));
+    return typedColumnValue(m_values.at(m_row * m_names.size() + column), m_kinds.at(column));
 }
 
 QVariant typedColumnValue(const QVariant& raw, std::optional<ColumnKind> kind)

@@ -20,9 +20,13 @@ QVariant typedColumnValue(const QVariant& raw, std::optional<ColumnKind> kind);
 // with end and beginning flags. Values are typed by the columns' declared
 // kinds, not by what SQLite happened to store: a text column always gives a
 // text ("" for an empty value), a date a QDate or null, a number a double or null.
+// The query is read forward only as far as the walk has gone, and the rows
+// read are held here; once it has given its last row the query is let go,
+// so that its connection can run the same statement again.
 class ResultSet {
 public:
-    ResultSet(QSqlQuery query, QList<std::optional<ColumnKind>> kinds,
+    // The query has run; `names` and `kinds` describe its columns.
+    ResultSet(std::shared_ptr<QSqlQuery> query, QStringList names, QList<std::optional<ColumnKind>> kinds,
               std::shared_ptr<DataSetRegistry> registry);
     ~ResultSet();
     ResultSet(const ResultSet&) = delete;
@@ -58,8 +62,14 @@ public:
 private:
     void requireActive() const;
     void requireRow() const;
+    bool readTo(int row);
+    void readAll();
+    void releaseQuery();
 
-    QSqlQuery m_query;
+    std::shared_ptr<QSqlQuery> m_query; // null once every row has been read
+    QList<QVariant> m_values;           // rows read so far, one after the other
+    int m_rowsRead = 0;
+    int m_row = -1;                     // the current row, -1 without one
     QStringList m_names;
     QList<std::optional<ColumnKind>> m_kinds;
     std::shared_ptr<DataSetRegistry> m_registry;

@@ -43,6 +43,17 @@ EngineErrorEntry entryFor(int extendedCode, const QString& message)
     return {0, 0, 0, extendedCode, message};
 }
 
+// Statements after which kept statements may name columns that are gone or
+// miss new ones; SQLite prepares them again, but their columns were read once.
+bool changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "DROP", "ALTER"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // "file:" URI of a path, with the characters a URI reserves escaped.
 QString fileUri(const QString& path)
 {
@@ -137,8 +148,7 @@ void SqliteDatabase::close()
 {
     if (m_registry)
         m_registry->closeAll();
-    m_preparedWrites.clear();
-    m_preparedOrder.clear();
+    dropKeptStatements();
     if (m_db.isValid()) {
         // Closing the last connection folds the log back into the one file.
         m_db.close();
@@ -155,82 +165,123 @@ void SqliteDatabase::runPlain(const QString& sql)
         raiseLastError(sql);
 }
 
-QSqlQuery SqliteDatabase::run(const TranslatedStatement& translated, const QVariantMap& params,
-                              const QString& original)
+void SqliteDatabase::requireOpen() const
 {
     if (!m_db.isOpen())
         throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
-    QSqlQuery q(m_db);
-    q.setForwardOnly(false);
-    if (!q.prepare(translated.sql))
-        raiseLastError(original);
-    bindParameters(q, translated, params);
-    if (!q.exec())
-        raiseLastError(original);
-    return q;
 }
 
-void SqliteDatabase::bindParameters(QSqlQuery& query, const TranslatedStatement& translated,
-                                    const QVariantMap& params) const
+SqliteDatabase::PreparedStatement SqliteDatabase::prepare(const TranslatedStatement& translated,
+                                                          const QString& original)
 {
+    PreparedStatement statement;
+    statement.query = std::make_shared<QSqlQuery>(m_db);
+    // Result sets hold the rows they walk back over; a scrollable query would
+    // set up room for a hundred rows on every run.
+    statement.query->setForwardOnly(true);
+    if (!statement.query->prepare(translated.sql))
+        raiseLastError(original);
     const SchemaDescription& schema = SchemaDescription::standard();
-    for (int i = 0; i < translated.parameters.size(); ++i) {
-        const QString& name = translated.parameters.at(i);
-        const ColumnDef* column = schema.findColumn(parameterColumnName(name), translated.tables);
-        query.bindValue(i, storedParameterValue(parameterValue(params, name), column));
-    }
+    statement.parameterColumns.reserve(translated.parameters.size());
+    for (const QString& name : translated.parameters)
+        statement.parameterColumns.append(schema.findColumn(parameterColumnName(name), translated.tables));
+    return statement;
 }
 
-QSqlQuery& SqliteDatabase::preparedWrite(const TranslatedStatement& translated, const QString& original)
+SqliteDatabase::PreparedStatement& SqliteDatabase::statementFor(const TranslatedStatement& translated,
+                                                                const QString& original, PreparedStatement& spare)
 {
-    constexpr int kKeptWrites = 32;
-    if (!m_db.isOpen())
-        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
-    auto it = m_preparedWrites.find(translated.sql);
-    if (it != m_preparedWrites.end()) {
-        m_preparedOrder.removeOne(translated.sql);
-        m_preparedOrder.append(translated.sql);
-        return it.value();
+    const auto kept = m_kept.find(translated.sql);
+    if (kept == m_kept.end())
+        return keep(translated.sql, prepare(translated, original));
+    kept->lastUse = ++m_uses;
+    // Only result sets share a kept query, until they have read its last row.
+    if (kept->query.use_count() == 1)
+        return *kept;
+    spare = prepare(translated, original);
+    return spare;
+}
+
+SqliteDatabase::PreparedStatement& SqliteDatabase::keep(const QString& sql, PreparedStatement&& statement)
+{
+    constexpr int kKeptStatements = 32;
+    if (m_kept.size() >= kKeptStatements) {
+        auto oldest = m_kept.begin();
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        m_kept.erase(oldest);
     }
-    QSqlQuery q(m_db);
-    if (!q.prepare(translated.sql))
-        raiseLastError(original);
-    if (m_preparedOrder.size() >= kKeptWrites)
-        m_preparedWrites.remove(m_preparedOrder.takeFirst());
-    m_preparedOrder.append(translated.sql);
-    return m_preparedWrites.insert(translated.sql, std::move(q)).value();
+    statement.lastUse = ++m_uses;
+    return *m_kept.insert(sql, std::move(statement));
+}
+
+void SqliteDatabase::dropKeptStatements()
+{
+    m_kept.clear();
+}
+
+void SqliteDatabase::run(PreparedStatement& statement, const TranslatedStatement& translated,
+                         const QVariantMap& params, const QString& original)
+{
+    QSqlQuery& q = *statement.query;
+    bindParameters(q, statement, translated, params);
+    if (q.exec())
+        return;
+    // Read the error before the statement is let go.
+    const EngineError error = lastError(original);
+    q.finish();
+    const auto kept = m_kept.constFind(translated.sql);
+    if (kept != m_kept.cend() && kept->query == statement.query)
+        m_kept.erase(kept);
+    throw error;
+}
+
+void SqliteDatabase::bindParameters(QSqlQuery& query, const PreparedStatement& statement,
+                                    const TranslatedStatement& translated, const QVariantMap& params) const
+{
+    for (int i = 0; i < translated.parameters.size(); ++i)
+        query.bindValue(i, storedParameterValue(parameterValue(params, translated.parameters.at(i)),
+                                                statement.parameterColumns.at(i)));
 }
 
 std::unique_ptr<ResultSet> SqliteDatabase::openQuery(const QString& statement, const QVariantMap& params)
 {
+    requireOpen();
     const TranslatedStatement translated = m_translator.translate(statement);
-    QSqlQuery q = run(translated, params, statement);
-    const QSqlRecord record = q.record();
-    QList<std::optional<ColumnKind>> kinds;
-    const SchemaDescription& schema = SchemaDescription::standard();
-    for (int i = 0; i < record.count(); ++i) {
-        const ColumnDef* column = schema.findColumn(record.fieldName(i), translated.tables);
-        kinds.append(column ? std::optional<ColumnKind>(column->kind) : std::nullopt);
+    PreparedStatement spare;
+    PreparedStatement& prepared = statementFor(translated, statement, spare);
+    run(prepared, translated, params, statement);
+    if (!prepared.columns) {
+        const QSqlRecord record = prepared.query->record();
+        const SchemaDescription& schema = SchemaDescription::standard();
+        ResultColumns columns;
+        for (int i = 0; i < record.count(); ++i) {
+            columns.names.append(record.fieldName(i));
+            const ColumnDef* column = schema.findColumn(columns.names.last(), translated.tables);
+            columns.kinds.append(column ? std::optional<ColumnKind>(column->kind) : std::nullopt);
+        }
+        prepared.columns = std::move(columns);
     }
-    return std::make_unique<ResultSet>(std::move(q), std::move(kinds), m_registry);
+    auto set = std::make_unique<ResultSet>(prepared.query, prepared.columns->names, prepared.columns->kinds,
+                                           m_registry);
+    if (changesSchema(translated.sql))
+        dropKeptStatements();
+    return set;
 }
 
 int SqliteDatabase::execute(const QString& statement, const QVariantMap& params)
 {
+    requireOpen();
     const TranslatedStatement translated = m_translator.translate(statement);
-    if (translated.returnsRows) {
-        QSqlQuery q = run(translated, params, statement);
-        return q.numRowsAffected();
-    }
-    QSqlQuery& q = preparedWrite(translated, statement);
-    bindParameters(q, translated, params);
-    const bool done = q.exec();
-    // Read the error before the reset that ends the statement.
-    const std::optional<EngineError> error = done ? std::nullopt : std::optional<EngineError>(lastError(statement));
-    const int rows = done ? q.numRowsAffected() : 0;
-    q.finish();
-    if (error)
-        throw *error;
+    PreparedStatement spare;
+    PreparedStatement& prepared = statementFor(translated, statement, spare);
+    run(prepared, translated, params, statement);
+    const int rows = prepared.query->numRowsAffected();
+    // A reset statement holds no lock and no rows.
+    prepared.query->finish();
+    if (changesSchema(translated.sql))
+        dropKeptStatements();
     return rows;
 }
 
@@ -261,6 +312,8 @@ QStringList SqliteDatabase::tableNames()
 void SqliteDatabase::closeAllDataSets()
 {
     m_registry->closeAll();
+    // Whatever comes next (a backup, a repair) starts from freshly prepared statements.
+    dropKeptStatements();
 }
 
 void SqliteDatabase::beginTransaction()

@@ -6,7 +6,11 @@
 #include "data/EngineError.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlDatabase>
+
+#include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -43,9 +47,31 @@ public:
     void snapshotTo(const QString& filePath) override;
 
 private:
-    QSqlQuery run(const TranslatedStatement& translated, const QVariantMap& params, const QString& original);
-    QSqlQuery& preparedWrite(const TranslatedStatement& translated, const QString& original);
-    void bindParameters(QSqlQuery& query, const TranslatedStatement& translated, const QVariantMap& params) const;
+    // What a statement's result columns are called and hold; the text alone decides it.
+    struct ResultColumns {
+        QStringList names;
+        QList<std::optional<ColumnKind>> kinds;
+    };
+    // A statement prepared once and run again: preparing costs more than
+    // running a single-row read or write (an INSERT also compiles the column
+    // guards). Open result sets share the query until they close.
+    struct PreparedStatement {
+        std::shared_ptr<QSqlQuery> query;
+        QList<const ColumnDef*> parameterColumns; // one per '?', null for no known column
+        std::optional<ResultColumns> columns;     // known after the first run
+        quint64 lastUse = 0;
+    };
+
+    void requireOpen() const;
+    PreparedStatement prepare(const TranslatedStatement& translated, const QString& original);
+    PreparedStatement& statementFor(const TranslatedStatement& translated, const QString& original,
+                                    PreparedStatement& spare);
+    PreparedStatement& keep(const QString& sql, PreparedStatement&& statement);
+    void dropKeptStatements();
+    void run(PreparedStatement& statement, const TranslatedStatement& translated, const QVariantMap& params,
+             const QString& original);
+    void bindParameters(QSqlQuery& query, const PreparedStatement& statement, const TranslatedStatement& translated,
+                        const QVariantMap& params) const;
     EngineError lastError(const QString& context) const;
     void runPlain(const QString& sql);
     void prepareConnection();
@@ -58,10 +84,11 @@ private:
     DialectTranslator m_translator;
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
     bool m_inTransaction = false;
-    // Writes prepared once and run again: preparing an INSERT or UPDATE also
-    // compiles the column guards, which costs more than running it.
-    QHash<QString, QSqlQuery> m_preparedWrites;
-    QStringList m_preparedOrder; // least recently used first
+    // Reads and writes by their translated text, the least recently used
+    // dropped first. A kept read still held by an open result set is not
+    // handed out again; the next run of its text prepares one of its own.
+    QHash<QString, PreparedStatement> m_kept;
+    quint64 m_uses = 0;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
