@@ -68,7 +68,7 @@ void TQZLCustomComboEdit::resizeEvent(QResizeEvent* event)
 
 TQZLDBComboEdit::TQZLDBComboEdit(QWidget* parent)
     : TQZLCustomComboEdit(parent)
-    , m_binding(this, {[this] { return QLineEdit::text(); }, [this](const QString& t) { QLineEdit::setText(t); },
+    , QZDataAware(this, {[this] { return QLineEdit::text(); }, [this](const QString& t) { QLineEdit::setText(t); },
                        [this] { selectAll(); }})
 {
     connect(this, &QLineEdit::textChanged, &m_binding, &QZDBBinding::textEdited);

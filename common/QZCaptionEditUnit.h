@@ -47,25 +47,18 @@ public:
 };
 
 // The data-aware caption edit.
-class TQZLDBComboEdit : public TQZLCustomComboEdit {
+class TQZLDBComboEdit : public TQZLCustomComboEdit, public QZDataAware {
     Q_OBJECT
 
 public:
     explicit TQZLDBComboEdit(QWidget* parent = nullptr);
 
-    void setDataSource(TQZDataSource* source) { m_binding.link().setDataSource(source); }
-    TQZDataSource* DataSource() const { return m_binding.link().dataSource(); }
-    void setDataField(const QString& field) { m_binding.link().setDataField(field); }
-    QString DataField() const { return m_binding.link().dataField(); }
     QString fieldName() const override { return DataField(); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QZDBBinding m_binding;
 };
 
 } // namespace qz

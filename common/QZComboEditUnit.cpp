@@ -155,7 +155,7 @@ void TQZCustomComboEdit::keyPressEvent(QKeyEvent* event)
 
 TQZDBComboEdit::TQZDBComboEdit(QWidget* parent)
     : TQZCustomComboEdit(parent)
-    , m_binding(this, {[this] { return QLineEdit::text(); }, [this](const QString& t) { QLineEdit::setText(t); },
+    , QZDataAware(this, {[this] { return QLineEdit::text(); }, [this](const QString& t) { QLineEdit::setText(t); },
                        [this] { selectAll(); }})
 {
     connect(this, &QLineEdit::textChanged, &m_binding, &QZDBBinding::textEdited);

@@ -79,16 +79,12 @@ public:
 // while the record is edited; Esc puts the field's value back; characters
 // the field cannot hold beep; leaving writes the field, and a value it
 // refuses brings the focus back.
-class TQZDBComboEdit : public TQZCustomComboEdit {
+class TQZDBComboEdit : public TQZCustomComboEdit, public QZDataAware {
     Q_OBJECT
 
 public:
     explicit TQZDBComboEdit(QWidget* parent = nullptr);
 
-    void setDataSource(TQZDataSource* source) { m_binding.link().setDataSource(source); }
-    TQZDataSource* DataSource() const { return m_binding.link().dataSource(); }
-    void setDataField(const QString& field) { m_binding.link().setDataField(field); }
-    QString DataField() const { return m_binding.link().dataField(); }
     QString fieldName() const override { return DataField(); }
     // ReadOnly of the data link: the box never writes its field.
     void setLinkReadOnly(bool readOnly) { m_binding.link().setReadOnly(readOnly); }
@@ -97,9 +93,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QZDBBinding m_binding;
 };
 
 } // namespace qz

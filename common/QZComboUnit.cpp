@@ -130,7 +130,7 @@ TQZDBComboBox::TQZDBComboBox(QWidget* parent)
 
 TQZDBComboBox::TQZDBComboBox(QWidget* parent, ImeBoxFamily family, bool filtered)
     : TQZComboBox(parent, family, filtered)
-    , m_binding(this, {[this] { return currentText(); }, [this](const QString& t) { TQZComboBox::setText(t); },
+    , QZDataAware(this, {[this] { return currentText(); }, [this](const QString& t) { TQZComboBox::setText(t); },
                        [this] {
                            if (lineEdit())
                                lineEdit()->selectAll();

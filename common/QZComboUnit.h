@@ -67,16 +67,12 @@ private:
 };
 
 // The data-aware combo box.
-class TQZDBComboBox : public TQZComboBox {
+class TQZDBComboBox : public TQZComboBox, public QZDataAware {
     Q_OBJECT
 
 public:
     explicit TQZDBComboBox(QWidget* parent = nullptr);
 
-    void setDataSource(TQZDataSource* source) { m_binding.link().setDataSource(source); }
-    TQZDataSource* DataSource() const { return m_binding.link().dataSource(); }
-    void setDataField(const QString& field) { m_binding.link().setDataField(field); }
-    QString DataField() const { return m_binding.link().dataField(); }
     QString fieldName() const override { return DataField(); }
 
 protected:
@@ -85,9 +81,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool preFilterKey(QKeyEvent* event) override { return m_binding.filterKey(event); }
-
-private:
-    QZDBBinding m_binding;
 };
 
 // The data-aware lookup combo: no typed filter, always the user's input method.

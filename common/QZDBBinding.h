@@ -50,4 +50,23 @@ private:
     bool m_showing = false;
 };
 
+// What every data-aware box offers of its binding: the data source and the
+// field it shows. A box derives from its widget class first, then from this.
+class QZDataAware {
+public:
+    void setDataSource(TQZDataSource* source) { m_binding.link().setDataSource(source); }
+    TQZDataSource* DataSource() const { return m_binding.link().dataSource(); }
+    void setDataField(const QString& field) { m_binding.link().setDataField(field); }
+    QString DataField() const { return m_binding.link().dataField(); }
+
+protected:
+    QZDataAware(QWidget* widget, QZDBBinding::Box box)
+        : m_binding(widget, std::move(box))
+    {
+    }
+    ~QZDataAware() = default;
+
+    QZDBBinding m_binding;
+};
+
 } // namespace qz

@@ -37,7 +37,7 @@ void TQZEdit::keyPressEvent(QKeyEvent* event)
 
 TQZDBEdit::TQZDBEdit(QWidget* parent)
     : TQZEdit(parent)
-    , m_binding(this, {[this] { return QLineEdit::text(); }, [this](const QString& t) { QLineEdit::setText(t); },
+    , QZDataAware(this, {[this] { return QLineEdit::text(); }, [this](const QString& t) { QLineEdit::setText(t); },
                        [this] { selectAll(); }})
 {
     connect(this, &QLineEdit::textChanged, &m_binding, &QZDBBinding::textEdited);

@@ -49,25 +49,18 @@ protected:
 };
 
 // The data-aware edit box: shows and edits one field of a data source.
-class TQZDBEdit : public TQZEdit {
+class TQZDBEdit : public TQZEdit, public QZDataAware {
     Q_OBJECT
 
 public:
     explicit TQZDBEdit(QWidget* parent = nullptr);
 
-    void setDataSource(TQZDataSource* source) { m_binding.link().setDataSource(source); }
-    TQZDataSource* DataSource() const { return m_binding.link().dataSource(); }
-    void setDataField(const QString& field) { m_binding.link().setDataField(field); }
-    QString DataField() const { return m_binding.link().dataField(); }
     QString fieldName() const override { return DataField(); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QZDBBinding m_binding;
 };
 
 // The mask edit: focus colour and the user's input method, no typed filter.

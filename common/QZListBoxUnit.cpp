@@ -47,7 +47,7 @@ void TQZListBox::focusOutEvent(QFocusEvent* event)
 
 TQZDBLookupListBox::TQZDBLookupListBox(QWidget* parent)
     : TQZListBox(parent)
-    , m_binding(this, {[this] { return TQZListBox::text(); }, [this](const QString& t) { TQZListBox::setText(t); },
+    , QZDataAware(this, {[this] { return TQZListBox::text(); }, [this](const QString& t) { TQZListBox::setText(t); },
                        [] {}})
 {
     connect(this, &QListWidget::currentTextChanged, &m_binding, &QZDBBinding::textEdited);

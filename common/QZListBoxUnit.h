@@ -44,24 +44,17 @@ protected:
 
 // The data-aware lookup list: selects the item that equals the field and
 // writes the chosen item into it while the record is edited.
-class TQZDBLookupListBox : public TQZListBox {
+class TQZDBLookupListBox : public TQZListBox, public QZDataAware {
     Q_OBJECT
 
 public:
     explicit TQZDBLookupListBox(QWidget* parent = nullptr);
 
-    void setDataSource(TQZDataSource* source) { m_binding.link().setDataSource(source); }
-    TQZDataSource* DataSource() const { return m_binding.link().dataSource(); }
-    void setDataField(const QString& field) { m_binding.link().setDataField(field); }
-    QString DataField() const { return m_binding.link().dataField(); }
     QString fieldName() const override { return DataField(); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QZDBBinding m_binding;
 };
 
 } // namespace qz
