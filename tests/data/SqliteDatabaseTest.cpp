@@ -284,6 +284,49 @@ TEST(SqliteDatabase, EachReachableConditionRaisesItsEntry)
     EXPECT_EQ(entryRaisedBy([&] { db.openQuery(QStringLiteral("SELECT NO_SUCH FROM SYS_USER_TABLE")); }).nativeCode, 1);
 }
 
+TEST(SqliteDatabase, ARefusedStatementSaysWhyInItsOwnWords)
+{
+    TestDatabase t;
+    Database& db = t.db();
+    db.execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID) VALUES ('G001')"));
+    struct Case {
+        const char* statement;
+        const char* said; // part of the message; empty: the statement runs
+    };
+    const Case cases[] = {
+        {"SELECT 1; SELECT 2", "一次只能执行一条语句"},
+        {"UPDATE SYS_USER_TABLE SET NOTE = 'a'; DELETE FROM SYS_USER_TABLE", "一次只能执行一条语句"},
+        {"", "语句为空"},
+        {"  -- only a comment", "语句为空"},
+        {"SELEC 1", "near \"SELEC\": syntax error"},
+        {"SELECT NO_SUCH FROM SYS_USER_TABLE", "no such column: NO_SUCH"},
+        {"SELECT 1; -- a comment after the statement", ""},
+        {"SELECT 1;  ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QString statement = QString::fromUtf8(c.statement);
+        for (bool asQuery : {true, false}) {
+            auto run = [&] {
+                if (asQuery)
+                    db.openQuery(statement);
+                else
+                    db.execute(statement);
+            };
+            if (*c.said == 0) {
+                EXPECT_NO_THROW(run());
+                continue;
+            }
+            const EngineErrorEntry entry = entryRaisedBy(run);
+            EXPECT_TRUE(entry.message.contains(QString::fromUtf8(c.said))) << qPrintable(entry.message);
+            EXPECT_NE(entry.nativeCode, 0);
+        }
+    }
+    // Nothing of a refused text ran.
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT USE_ID, NOTE FROM SYS_USER_TABLE")),
+              (QList<QStringList>{{QStringLiteral("G001"), QString()}}));
+}
+
 TEST(SqliteDatabase, SnapshotAndClosedFolderCopiesPassTheIntegrityCheck)
 {
     TestDatabase t;
