@@ -1,6 +1,7 @@
-// Record grid figures over 200,000 records: the first screen with its sum and
-// count footers, memory growth, and jumping to the last row. Prints the
-// median of several runs; a timed command, not a check.
+// Record grid figures over 200,000 records (or the count given): the first
+// screen, its sum and count footers that follow it, memory growth, and
+// jumping to the last row. Prints the median of several runs; a timed
+// command, not a check.   qz_grid_bench [ROWS]
 
 #include "app/MessagePort.h"
 #include "app/RecordingMessagePort.h"
@@ -26,7 +27,7 @@ using namespace qz::bench;
 
 namespace {
 
-constexpr int kRows = 200000;
+int kRows = 200000;
 constexpr int kRuns = 5;
 
 TFieldsData describe(const char* field, const char* caption, const QString& footer)
@@ -39,7 +40,7 @@ TFieldsData describe(const char* field, const char* caption, const QString& foot
 }
 
 struct Figures {
-    double firstScreenMs, firstScreenMb, lastFetchMs, lastRowMs, lastRowMb;
+    double firstScreenMs, firstScreenMb, footersMs, lastFetchMs, lastRowMs, lastRowMb;
     int held;
     QString sum, count;
 };
@@ -71,10 +72,14 @@ Figures measure(Database& db)
     QApplication::processEvents();
     grid.repaint();
     Figures f{};
-    f.sum = grid.footerText(grid.queryModel()->columnOfField(QStringLiteral("FAST_MONEY")));
-    f.count = grid.footerText(grid.queryModel()->columnOfField(QStringLiteral("CLIENT_ORDER_ID")));
     f.firstScreenMs = double(timer.nsecsElapsed()) / 1e6;
     f.firstScreenMb = residentMb() - before;
+    while (!query.footersReady())
+        QApplication::processEvents();
+    grid.repaint();
+    f.footersMs = double(timer.nsecsElapsed()) / 1e6;
+    f.sum = grid.footerText(grid.queryModel()->columnOfField(QStringLiteral("FAST_MONEY")));
+    f.count = grid.footerText(grid.queryModel()->columnOfField(QStringLiteral("CLIENT_ORDER_ID")));
     f.held = query.heldRowCount();
 
     timer.restart();
@@ -93,6 +98,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
+        kRows = QByteArray(argv[1]).toInt();
     RecordingMessagePort port;
     ScopedMessagePort scope(port);
     QTemporaryDir dir;
@@ -101,22 +108,23 @@ int main(int argc, char** argv)
         SqliteDatabase db(dir.path());
         fillClients(db, kRows);
     }
-    QList<double> first, mb, last, fetch, lastMb;
+    QList<double> first, mb, footers, last, fetch, lastMb;
     Figures f{};
     for (int run = 0; run < kRuns; ++run) {
         SqliteDatabase db(dir.path());
         f = measure(db);
         first << f.firstScreenMs;
+        footers << f.footersMs;
         mb << f.firstScreenMb;
         last << f.lastRowMs;
         fetch << f.lastFetchMs;
         lastMb << f.lastRowMb;
-        std::printf("run %d: first screen %.1f ms, +%.1f MB; last row %.1f ms (rows read %.1f ms), +%.1f MB\n", run + 1,
-                    f.firstScreenMs, f.firstScreenMb, f.lastRowMs, f.lastFetchMs, f.lastRowMb);
+        std::printf("run %d: first screen %.1f ms, +%.1f MB; footers after %.1f ms; last row %.1f ms (rows read %.1f ms), +%.1f MB\n", run + 1,
+                    f.firstScreenMs, f.firstScreenMb, f.footersMs, f.lastRowMs, f.lastFetchMs, f.lastRowMb);
     }
-    std::printf("grid over %d records: first screen %.1f ms (footers: sum %s, count %s; %d rows read), "
-                "memory +%.1f MB; last row %.1f ms of which reading the rows %.1f ms (median of %d)\n",
-                kRows, median(first), qPrintable(f.sum), qPrintable(f.count), f.held, median(mb), median(last),
-                median(fetch), kRuns);
+    std::printf("grid over %d records: first screen %.1f ms (%d rows read), memory +%.1f MB; footers (sum %s, "
+                "count %s) after %.1f ms; last row %.1f ms of which reading the rows %.1f ms (median of %d)\n",
+                kRows, median(first), f.held, median(mb), qPrintable(f.sum), qPrintable(f.count), median(footers),
+                median(last), median(fetch), kRuns);
     return 0;
 }

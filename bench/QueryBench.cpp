@@ -1,6 +1,8 @@
-// Query component figures: opening a large record list lazily, jumping to its
-// last row, and adding records one by one with the record table's rules.
-// Prints the median of several runs; a timed command, not a check.
+// Query component figures: opening a large record list lazily, its footers,
+// jumping to its last row, and adding records one by one with the record
+// table's rules; each beside bare SQLite doing the same work in the same
+// process. Prints the median of several runs; a timed command, not a check.
+//   qz_query_bench [list [ROWS] | saves [N]]
 
 #include "app/RecordingMessagePort.h"
 #include "common/Clock.h"
@@ -26,12 +28,12 @@ using namespace qz::bench;
 
 namespace {
 
-constexpr int kListRows = 200000;
+int kListRows = 200000;
 int kSaves = 10000;
 constexpr int kRuns = 5;
 
 struct ListFigures {
-    double openMs, firstScreenMb, lastRowMs, lastRowMb;
+    double openMs, firstScreenMb, footersMs, lastRowMs, lastRowMb;
     int held, count;
 };
 
@@ -40,8 +42,14 @@ ListFigures measureList(Database& db)
     const double before = residentMb();
     QElapsedTimer timer;
     timer.start();
+    TFieldsDataArray footers(2);
+    footers[0].fieldName = QStringLiteral("FAST_MONEY");
+    footers[0].footerKind = QStringLiteral("@Sum");
+    footers[1].fieldName = QStringLiteral("CLIENT_ORDER_ID");
+    footers[1].footerKind = QStringLiteral("@Count");
     TQZQuery query(db, QStringLiteral("Query"));
     query.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"));
+    query.SetFieldRules(footers);
     QZQueryModel model(&query);
     query.OpenQuery();
     // The first screen: about forty rows of every visible column.
@@ -52,6 +60,10 @@ ListFigures measureList(Database& db)
     figures.openMs = double(timer.nsecsElapsed()) / 1e6;
     figures.firstScreenMb = residentMb() - before;
     figures.held = model.rowCount();
+    // The count and the footers follow in later turns of the event loop.
+    while (!query.footersReady())
+        QCoreApplication::processEvents();
+    figures.footersMs = double(timer.nsecsElapsed()) / 1e6;
     figures.count = model.totalRowCount();
     timer.restart();
     query.last();
@@ -141,6 +153,68 @@ SaveFigures measureSaves(Database& db)
     return {kSaves / seconds, kSaves / cpuSeconds, residentMb() - before};
 }
 
+void listFigures()
+{
+    QTemporaryDir listDir;
+    createDeliveredDatabase(listDir.path());
+    {
+        SqliteDatabase db(listDir.path());
+        fillClients(db, kListRows);
+    }
+    QList<double> open, firstMb, footers, lastMs, lastMb, floorMs;
+    int held = 0, count = 0;
+    WalkFloor floor;
+    for (int run = 0; run < kRuns; ++run) {
+        SqliteDatabase db(listDir.path());
+        const ListFigures f = measureList(db);
+        open << f.openMs;
+        firstMb << f.firstScreenMb;
+        footers << f.footersMs;
+        lastMs << f.lastRowMs;
+        lastMb << f.lastRowMb;
+        held = f.held;
+        count = f.count;
+        floor = bareWalk(SqliteDatabase::databaseFilePath(listDir.path()), "SELECT * FROM QZ_CLIENT_TABLE");
+        floorMs << floor.ms;
+    }
+    std::printf("open %d records: first screen %.1f ms, memory +%.1f MB, %d rows read; count %d and footers after "
+                "%.1f ms\n",
+                kListRows, median(open), largest(firstMb), held, count, median(footers));
+    std::printf("last row: %.1f ms, bare SQLite walk of the same rows %.1f ms: %.2fx\n", median(lastMs),
+                median(floorMs), median(lastMs) / median(floorMs));
+    std::printf("all rows held: +%.1f MB for %.1f MB of text: %.2fx\n", largest(lastMb), floor.textMb,
+                largest(lastMb) / floor.textMb);
+}
+
+void saveFigures()
+{
+    QList<double> rates, cpuMs, saveMb, floorCpuMs, floorRates;
+    for (int run = 0; run < kRuns; ++run) {
+        QTemporaryDir dir;
+        createDeliveredDatabase(dir.path());
+        SaveFigures f{};
+        {
+            SqliteDatabase db(dir.path());
+            f = measureSaves(db);
+        }
+        rates << f.perSecond;
+        cpuMs << 1000.0 / f.cpuPerSecond;
+        saveMb << f.memoryMb;
+        QTemporaryDir floorDir;
+        createDeliveredDatabase(floorDir.path());
+        const SaveFloor floor = bareSaves(SqliteDatabase::databaseFilePath(floorDir.path()), kSaves);
+        floorCpuMs << floor.cpuMsPerSave;
+        floorRates << floor.perSecond;
+    }
+    // Each save waits for its own fsync; the processor time shows the rest.
+    std::printf("%d append + save with the record rules: %.0f records/s, %.3f ms processor time each, memory "
+                "+%.1f MB\n",
+                kSaves, median(rates), median(cpuMs), largest(saveMb));
+    std::printf("bare SQLite durable insert of the same record: %.0f records/s, %.3f ms processor time each: "
+                "%.2fx\n",
+                median(floorRates), median(floorCpuMs), median(cpuMs) / median(floorCpuMs));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,51 +222,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     RecordingMessagePort port;
     ScopedMessagePort scope(port);
-
-    // "saves N": only the saving figures, over N records (for profiling).
-    const bool savesOnly = argc > 2 && qstrcmp(argv[1], "saves") == 0;
-    if (savesOnly)
-        kSaves = QByteArray(argv[2]).toInt();
-    // "list": only the list figures.
-    const bool listOnly = argc > 1 && qstrcmp(argv[1], "list") == 0;
-    QTemporaryDir listDir;
-    createDeliveredDatabase(listDir.path());
-    for (int run = 0; run < (savesOnly ? 0 : 1); ++run) {
-        SqliteDatabase db(listDir.path());
-        fillClients(db, kListRows);
-    }
-    QList<double> open, firstMb, lastMs, lastMb;
-    int held = 0, count = 0;
-    for (int run = 0; run < (savesOnly ? 0 : kRuns); ++run) {
-        SqliteDatabase db(listDir.path());
-        const ListFigures f = measureList(db);
-        open << f.openMs;
-        firstMb << f.firstScreenMb;
-        lastMs << f.lastRowMs;
-        lastMb << f.lastRowMb;
-        held = f.held;
-        count = f.count;
-    }
-    if (!savesOnly) {
-    std::printf("open %d records: first screen %.1f ms, memory +%.1f MB, %d rows read, count %d\n", kListRows,
-                median(open), largest(firstMb), held, count);
-    std::printf("last row: %.1f ms, memory +%.1f MB (all rows held)\n", median(lastMs), largest(lastMb));
-    }
-
-    QList<double> rates, cpuRates, saveMb;
-    for (int run = 0; run < (savesOnly ? 1 : listOnly ? 0 : kRuns); ++run) {
-        QTemporaryDir dir;
-        createDeliveredDatabase(dir.path());
-        SqliteDatabase db(dir.path());
-        const SaveFigures f = measureSaves(db);
-        rates << f.perSecond;
-        cpuRates << f.cpuPerSecond;
-        saveMb << f.memoryMb;
-    }
-    // Each save waits for its own fsync; the processor time shows the rest.
-    if (!listOnly)
-    std::printf("%d append + save with the record rules: %.0f records/s (%.0f per processor second), memory +%.1f MB\n",
-                kSaves, median(rates), median(cpuRates), largest(saveMb));
+    const QByteArray what = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const int number = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    if (what == "list" && number > 0)
+        kListRows = number;
+    if (what == "saves" && number > 0)
+        kSaves = number;
+    if (what != "saves")
+        listFigures();
+    if (what != "list")
+        saveFigures();
     if (!port.messages().isEmpty())
         std::printf("messages: %s\n", qPrintable(port.texts().join(QStringLiteral(" | "))));
     return 0;

@@ -21,6 +21,9 @@ enum Tag : char {
     kNullBytes, // QVariant(QByteArray())
     kOther,     // size, the variant as QDataStream writes it
     kIsoDate,   // 10 bytes "yyyy-MM-dd", read as a date when unpacked
+    kNullDate,  // the common nulls in one byte
+    kNullReal,
+    kNullInteger,
     kShortText, // kShortText + size, then UTF-8: most texts take one byte less
 };
 
@@ -108,6 +111,12 @@ public:
             const QDate date = isoDate(text);
             return date.isValid() ? QVariant(date) : QVariant(QString::fromUtf8(text, 10));
         }
+        case kNullDate:
+            return QVariant(QMetaType::fromType<QDate>());
+        case kNullReal:
+            return QVariant(QMetaType::fromType<double>());
+        case kNullInteger:
+            return QVariant(QMetaType::fromType<qlonglong>());
         case kShortText:
             break;
         }
@@ -125,6 +134,9 @@ public:
         case kInvalid:
         case kNullText:
         case kNullBytes:
+        case kNullDate:
+        case kNullReal:
+        case kNullInteger:
             return;
         case kNull:
             m_at += sizeof(qint32);
@@ -232,6 +244,19 @@ void PackedRowWriter::addNullText()
 
 void PackedRowWriter::addNull(QMetaType type)
 {
+    switch (type.id()) {
+    case QMetaType::QDate:
+        m_bytes.append(char(kNullDate));
+        return;
+    case QMetaType::Double:
+        m_bytes.append(char(kNullReal));
+        return;
+    case QMetaType::LongLong:
+        m_bytes.append(char(kNullInteger));
+        return;
+    default:
+        break;
+    }
     const qint32 id = type.id();
     addTagged(kNull, &id, sizeof id);
 }
@@ -308,6 +333,46 @@ QByteArray PackedRowWriter::take()
     QByteArray row(m_bytes.constData(), m_bytes.size());
     m_bytes.resize(0);
     return row;
+}
+
+PackedRowRef PackedRowArena::add(const char* bytes, qsizetype size)
+{
+    constexpr qsizetype kBlock = 256 * 1024;
+    const qsizetype needed = size + 10; // the size as a varint takes at most 10 bytes
+    if (needed > m_left) {
+        const qsizetype block = qMax(kBlock, needed);
+        m_blocks.push_back(std::make_unique<char[]>(block));
+        m_at = m_blocks.back().get();
+        m_left = block;
+    }
+    char* row = m_at;
+    char* out = row;
+    quint64 rest = quint64(size);
+    do {
+        char byte = char(rest & 0x7f);
+        rest >>= 7;
+        if (rest)
+            byte = char(byte | 0x80);
+        *out++ = byte;
+    } while (rest);
+    std::memcpy(out, bytes, size);
+    out += size;
+    m_left -= out - m_at;
+    m_at = out;
+    return row;
+}
+
+QByteArray PackedRowArena::view(PackedRowRef row)
+{
+    qsizetype size = 0;
+    int shift = 0;
+    unsigned char byte = 0;
+    do {
+        byte = static_cast<unsigned char>(*row++);
+        size |= qsizetype(byte & 0x7f) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    return QByteArray::fromRawData(row, size);
 }
 
 QByteArray packRow(const QVariantList& values)

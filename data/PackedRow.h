@@ -4,6 +4,9 @@
 #include <QDate>
 #include <QVariant>
 
+#include <memory>
+#include <vector>
+
 namespace qz {
 
 // One row of a list held as a single block of bytes: a tag per value and the
@@ -26,6 +29,9 @@ public:
 
     // The row so far, at its exact size; the writer starts the next row.
     QByteArray take();
+    // The row so far, kept by the writer; clear() starts the next row.
+    const QByteArray& bytes() const { return m_bytes; }
+    void clear() { m_bytes.resize(0); }
 
 private:
     void addTagged(char tag, const void* bytes, int size);
@@ -34,9 +40,30 @@ private:
     QByteArray m_bytes;
 };
 
+// A packed row kept in an arena: its size, then its bytes.
+using PackedRowRef = const char*;
+
+// Packed rows one after the other in large blocks that never move or shrink
+// until the arena goes: a long list costs a pointer per row and no allocation
+// of its own. Rows replaced later are not reclaimed before then.
+class PackedRowArena {
+public:
+    PackedRowRef add(const char* bytes, qsizetype size);
+    PackedRowRef add(const QByteArray& packed) { return add(packed.constData(), packed.size()); }
+    // The row's bytes, without a copy: valid while the arena lives.
+    static QByteArray view(PackedRowRef row);
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_at = nullptr;
+    qsizetype m_left = 0;
+};
+
 QByteArray packRow(const QVariantList& values);
 QVariantList unpackRow(const QByteArray& packed);
 // One value of a packed row; an invalid QVariant past its end.
 QVariant packedValue(const QByteArray& packed, int column);
+inline QVariantList unpackRow(PackedRowRef row) { return unpackRow(PackedRowArena::view(row)); }
+inline QVariant packedValue(PackedRowRef row, int column) { return packedValue(PackedRowArena::view(row), column); }
 
 } // namespace qz

@@ -9,6 +9,7 @@ RowCache::RowCache(std::unique_ptr<RowStream> stream)
 {
     if (!m_stream)
         return;
+    m_arena = m_stream->arena();
     m_names = m_stream->columnNames();
     for (int i = 0; i < m_names.size(); ++i)
         m_kinds.append(m_stream->columnKind(i));
@@ -39,13 +40,13 @@ int RowCache::fetchMore(int chunk)
 {
     if (!canFetchMore() || chunk <= 0)
         return 0;
-    QList<QByteArray> rows;
+    QList<PackedRowRef> rows;
     const int got = m_stream->fetch(chunk, rows);
     if (got > 0) {
         if (m_fetched == m_rows.size()) {
             m_rows.append(std::move(rows));
         } else {
-            m_rows.insert(m_fetched, got, QByteArray());
+            m_rows.insert(m_fetched, got, nullptr);
             std::move(rows.begin(), rows.end(), m_rows.begin() + m_fetched);
         }
         m_fetched += got;
@@ -67,25 +68,25 @@ bool RowCache::readAhead(int rows)
 void RowCache::setRow(int row, const QVariantList& values)
 {
     m_changed = true;
-    QByteArray packed = packRow(values);
+    const PackedRowRef packed = m_arena->add(packRow(values));
     addToSums(m_rows.at(row), -1);
     addToSums(packed, 1);
-    m_rows[row] = std::move(packed);
+    m_rows[row] = packed;
 }
 
 int RowCache::appendRow(const QVariantList& values)
 {
     m_changed = true;
-    QByteArray packed = packRow(values);
+    const PackedRowRef packed = m_arena->add(packRow(values));
     addToSums(packed, 1);
-    m_rows.append(std::move(packed));
+    m_rows.append(packed);
     return int(m_rows.size()) - 1;
 }
 
 QVariantList RowCache::takeRow(int row)
 {
     m_changed = true;
-    const QByteArray packed = m_rows.takeAt(row);
+    const PackedRowRef packed = m_rows.takeAt(row);
     addToSums(packed, -1);
     if (row < m_fetched)
         --m_fetched;
@@ -117,18 +118,18 @@ void RowCache::trackSums(const QList<int>& columns)
     }
     if (m_stream && m_stream->holdsSnapshot())
         m_stream->buffer(std::numeric_limits<int>::max());
-    auto add = [&](const QByteArray& packed) {
+    auto add = [&](PackedRowRef packed) {
         for (int column : wanted)
             m_sums[column] += packedValue(packed, column).toDouble();
     };
-    for (const QByteArray& packed : m_rows)
+    for (PackedRowRef packed : m_rows)
         add(packed);
     if (m_stream)
-        for (const QByteArray& packed : m_stream->waitingRows())
+        for (PackedRowRef packed : m_stream->waitingRows())
             add(packed);
 }
 
-void RowCache::addToSums(const QByteArray& packed, double sign)
+void RowCache::addToSums(PackedRowRef packed, double sign)
 {
     for (auto it = m_sums.begin(); it != m_sums.end(); ++it)
         it.value() += sign * packedValue(packed, it.key()).toDouble();

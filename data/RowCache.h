@@ -62,12 +62,13 @@ public:
     double sum(int column) const { return m_sums.value(column); }
 
 private:
-    void addToSums(const QByteArray& packed, double sign);
+    void addToSums(PackedRowRef packed, double sign);
 
     std::unique_ptr<RowStream> m_stream;
     QStringList m_names;
     QList<std::optional<ColumnKind>> m_kinds;
-    QList<QByteArray> m_rows; // packed, see data/PackedRow.h
+    std::shared_ptr<PackedRowArena> m_arena = std::make_shared<PackedRowArena>();
+    QList<PackedRowRef> m_rows; // packed, in m_arena
     int m_fetched = 0;
     QHash<int, double> m_sums;
     bool m_sumsTracked = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PackedRow.h"
 #include "data/ResultSet.h"
 #include "data/SchemaDescription.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace qz {
@@ -36,8 +38,10 @@ public:
     // Reads until `count` rows wait to be handed out or the rows end; answers
     // how many wait.
     virtual int buffer(int count) = 0;
-    // Appends up to `count` further packed rows to `rows`; answers how many came.
-    virtual int fetch(int count, QList<QByteArray>& rows) = 0;
+    // Appends up to `count` further packed rows to `rows`; answers how many
+    // came. They live in arena(), which outlives the stream for whoever keeps it.
+    virtual int fetch(int count, QList<PackedRowRef>& rows) = 0;
+    const std::shared_ptr<PackedRowArena>& arena() const { return m_arena; }
     // Aggregates over all rows of the statement, e.g. "SUM(FAST_MONEY)"; an
     // empty list once the snapshot has been let go.
     virtual QVariantList aggregate(const QStringList& expressions) = 0;
@@ -46,9 +50,10 @@ public:
     virtual bool readAhead(int rows) = 0;
     virtual bool holdsSnapshot() const = 0;
     // The rows read but not yet handed out.
-    virtual const QList<QByteArray>& waitingRows() const = 0;
+    virtual const QList<PackedRowRef>& waitingRows() const = 0;
 
 protected:
+    std::shared_ptr<PackedRowArena> m_arena = std::make_shared<PackedRowArena>();
     QStringList m_names;
     QList<std::optional<ColumnKind>> m_kinds;
 };

@@ -116,8 +116,9 @@ int SqliteRowStream::remainingCount()
 
 // The common cells are packed straight from SQLite's bytes; the rest go the
 // long way through typedSqliteCell, which stays the one rule for typing.
-void SqliteRowStream::packCell(PackedRowWriter& row, int column) const
+void SqliteRowStream::packCell(int column)
 {
+    PackedRowWriter& row = m_row;
     sqlite3_stmt* statement = m_rows.get();
     const std::optional<ColumnKind> kind = m_kinds.at(column);
     const int type = sqlite3_column_type(statement, column);
@@ -168,10 +169,10 @@ bool SqliteRowStream::readRow()
     if (stepped != SQLITE_ROW)
         throw sqliteError(m_db, m_sql);
     const int columns = int(m_names.size());
-    PackedRowWriter row(columns);
+    m_row.clear();
     for (int i = 0; i < columns; ++i)
-        packCell(row, i);
-    m_waiting.append(row.take());
+        packCell(i);
+    m_waiting.append(m_arena->add(m_row.bytes()));
     ++m_read;
     return true;
 }
@@ -183,7 +184,7 @@ int SqliteRowStream::buffer(int count)
     return int(m_waiting.size());
 }
 
-int SqliteRowStream::fetch(int count, QList<QByteArray>& rows)
+int SqliteRowStream::fetch(int count, QList<PackedRowRef>& rows)
 {
     const int got = qMin(buffer(count), count);
     if (got <= 0)

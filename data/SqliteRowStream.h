@@ -10,8 +10,6 @@ struct sqlite3;
 
 namespace qz {
 
-class PackedRowWriter;
-
 // A row stream on a read-only connection of its own: SQLite keeps one read
 // snapshot per connection, so each stream needs its own to stay stable. The
 // connection closes as soon as the last row is read.
@@ -26,25 +24,26 @@ public:
     int remainingCount() override;
     bool atEnd() const override { return m_waiting.isEmpty() && !m_rows; }
     int buffer(int count) override;
-    int fetch(int count, QList<QByteArray>& rows) override;
+    int fetch(int count, QList<PackedRowRef>& rows) override;
     QVariantList aggregate(const QStringList& expressions) override;
     bool readAhead(int rows) override;
     bool holdsSnapshot() const override { return m_db != nullptr; }
-    const QList<QByteArray>& waitingRows() const override { return m_waiting; }
+    const QList<PackedRowRef>& waitingRows() const override { return m_waiting; }
     void close() override;
 
 private:
     SqliteStatement prepared(const QString& sql) const;
     bool readRow();
     void letGo();
-    void packCell(PackedRowWriter& row, int column) const;
+    void packCell(int column);
 
     sqlite3* m_db = nullptr;
     SqliteStatement m_rows; // null once every row is read
     QString m_sql;
     QVariantList m_values;
     std::shared_ptr<DataSetRegistry> m_registry;
-    QList<QByteArray> m_waiting; // read, not yet handed out
+    QList<PackedRowRef> m_waiting; // read, not yet handed out
+    PackedRowWriter m_row;
     int m_total = -1;            // all rows of the statement, once known
     int m_handedOut = 0;
     int m_read = 0;

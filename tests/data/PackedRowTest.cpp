@@ -87,7 +87,7 @@ TEST(PackedRow, StreamedCellsMatchTheResultSet)
         auto set = t.db().openQuery(sql);
         auto stream = t.db().openRowStream(sql);
         ASSERT_EQ(stream->columnNames(), set->columnNames());
-        QList<QByteArray> rows;
+        QList<PackedRowRef> rows;
         EXPECT_EQ(stream->fetch(100, rows), set->count());
         EXPECT_TRUE(stream->atEnd());
         int row = 0;
@@ -110,7 +110,7 @@ TEST(PackedRow, StreamBindsValuesLikeTheConnection)
                                                       "CLIENT_NAME = :CLIENT_NAME AND CLIENT_ORDER_DATE = :CLIENT_ORDER_DATE"),
                                        params);
     EXPECT_EQ(stream->remainingCount(), 1);
-    QList<QByteArray> rows;
+    QList<PackedRowRef> rows;
     ASSERT_EQ(stream->fetch(10, rows), 1);
     EXPECT_EQ(packedValue(rows.at(0), 0).toString(), QStringLiteral("R1"));
 }

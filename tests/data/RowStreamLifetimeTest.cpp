@@ -50,7 +50,7 @@ TEST(RowStreamLifetime, ClosingAllDataSetsEndsAPartlyReadList)
     fill(t.db(), 600);
     // Straight on the stream, and through the query component a grid reads.
     auto stream = t.db().openRowStream(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"));
-    QList<QByteArray> rows;
+    QList<PackedRowRef> rows;
     ASSERT_EQ(stream->fetch(100, rows), 100);
     ASSERT_TRUE(stream->holdsSnapshot());
 
