@@ -1,6 +1,8 @@
 // qingzhou-setup and qingzhou-sql run as separate programs, as an
 // administrator would run them.
 
+#include "data/AliasConfig.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -36,9 +38,9 @@ protected:
         return run(QZ_SQL_TOOL, {QStringLiteral("--alias"), alias, statement});
     }
     // Runs a statement that must succeed and answers its data lines (header dropped).
-    QStringList rows(const QString& statement)
+    QStringList rows(const QString& statement, const QString& alias = QStringLiteral("T"))
     {
-        const ToolRun r = sql(statement);
+        const ToolRun r = sql(statement, alias);
         EXPECT_EQ(r.exitCode, 0) << qPrintable(statement) << "\n" << qPrintable(r.err);
         QStringList lines = r.lines();
         if (!lines.isEmpty())
@@ -56,6 +58,11 @@ protected:
         QFile ini(QDir(config()).filePath(QStringLiteral("aliases.ini")));
         ASSERT_TRUE(ini.open(QIODevice::Append));
         ini.write(QStringLiteral("[Aliases]\n%1=%2\n").arg(alias, directory).toUtf8());
+    }
+    QString aliasFileText() const
+    {
+        QFile ini(QDir(config()).filePath(QStringLiteral("aliases.ini")));
+        return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
     }
     QString config() const { return m_dir.filePath(QStringLiteral("config")); }
     QString root() const { return m_dir.filePath(QStringLiteral("root")); }
@@ -181,6 +188,79 @@ TEST_F(Tools, AnEngineErrorIsPrintedWithItsFourNumbers)
     EXPECT_TRUE(duplicate.err.startsWith(QStringLiteral("9729 38 1 0\t"))) << qPrintable(duplicate.err);
     const ToolRun wide = sql(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_PASSWORD = '一二三四五六' WHERE USE_ID = 'G001'"));
     EXPECT_TRUE(wide.err.startsWith(QStringLiteral("10029 39 45 0\t"))) << qPrintable(wide.err);
+}
+
+TEST_F(Tools, SetupRefusesAliasNamesThatCouldBreakOrRedirectALine)
+{
+    const QString badNames[] = {
+        QString(),
+        QStringLiteral("Z\nrazoVavu"),
+        QStringLiteral("T\r"),
+        QStringLiteral("a b"),
+        QStringLiteral("a=b"),
+        QStringLiteral("[Aliases]"),
+        QStringLiteral("别名"),
+        QString(65, QLatin1Char('a')),
+    };
+    for (const QString& name : badNames) {
+        SCOPED_TRACE(name.toStdString());
+        const ToolRun r = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), name, QStringLiteral("--root"), root()});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("别名只能由字母、数字、_、-、. 组成(1-64个字符): ") + name))
+            << qPrintable(r.err);
+        EXPECT_EQ(aliasFileText(), QString());
+        EXPECT_FALSE(QFileInfo::exists(databaseFile()));
+    }
+
+    for (const QString& name : {QStringLiteral("a.b-C_9"), QString(64, QLatin1Char('z'))}) {
+        const ToolRun r = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), name, QStringLiteral("--root"), root()});
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"), name), QStringList{QStringLiteral("0")});
+    }
+}
+
+TEST_F(Tools, AFailedSetupLeavesNoAliasSoARetryWithAnotherRootWorks)
+{
+    // A root below a plain file cannot be made.
+    const QString blocker = m_dir.filePath(QStringLiteral("file"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString badRoot = QDir(blocker).filePath(QStringLiteral("root"));
+    const ToolRun failed = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), QStringLiteral("T"), QStringLiteral("--root"), badRoot});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("不能建立目录"))) << qPrintable(failed.err);
+    EXPECT_FALSE(aliasFileText().contains(QStringLiteral("T="))) << qPrintable(aliasFileText());
+
+    const ToolRun retry = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), QStringLiteral("T"), QStringLiteral("--root"), root()});
+    ASSERT_EQ(retry.exitCode, 0) << qPrintable(retry.err);
+    EXPECT_TRUE(retry.out.contains(QStringLiteral("created"))) << qPrintable(retry.out);
+    EXPECT_TRUE(QFileInfo::exists(databaseFile()));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SYS_COMPOSE_TABLE")), QStringList{QStringLiteral("2")});
+}
+
+// The alias file guards itself, whoever calls it.
+TEST(AliasConfig, WritesNoLineForANameOrFolderThatWouldBreakIt)
+{
+    QTemporaryDir dir;
+    const QByteArray previous = qgetenv("QZ_CONFIG_DIR");
+    qputenv("QZ_CONFIG_DIR", QFile::encodeName(dir.path()));
+    const QString aliasFile = dir.filePath(QStringLiteral("aliases.ini"));
+
+    EXPECT_FALSE(qz::writeAlias(QString(), dir.path()));
+    EXPECT_FALSE(qz::writeAlias(QStringLiteral("Z\nrazoVavu"), dir.path()));
+    EXPECT_FALSE(qz::writeAlias(QStringLiteral("T"), QStringLiteral("/tmp/a\nrazoVavu=/tmp/b")));
+    EXPECT_FALSE(QFileInfo::exists(aliasFile));
+
+    EXPECT_TRUE(qz::writeAlias(QStringLiteral("T"), dir.path()));
+    EXPECT_EQ(qz::AliasDirectory(QStringLiteral("T")), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(qz::AliasDirectory(QStringLiteral("razoVavu")), QString());
+
+    if (previous.isNull())
+        qunsetenv("QZ_CONFIG_DIR");
+    else
+        qputenv("QZ_CONFIG_DIR", previous);
 }
 
 } // namespace
