@@ -1,13 +1,19 @@
 // qingzhou-setup and qingzhou-sql run as separate programs, as an
 // administrator would run them.
 
+#include "app/MessagePort.h"
+#include "app/RecordingMessagePort.h"
+#include "app/RunWideValues.h"
+#include "app/SignIn.h"
 #include "data/AliasConfig.h"
+#include "data/SqliteDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -238,6 +244,57 @@ TEST_F(Tools, AFailedSetupLeavesNoAliasSoARetryWithAnotherRootWorks)
     EXPECT_TRUE(retry.out.contains(QStringLiteral("created"))) << qPrintable(retry.out);
     EXPECT_TRUE(QFileInfo::exists(databaseFile()));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SYS_COMPOSE_TABLE")), QStringList{QStringLiteral("2")});
+}
+
+// The README tells how to make the first user; its statements are run here
+// as written there.
+QStringList readmeStatements(const QString& verb)
+{
+    QFile readme(QStringLiteral(QZ_README));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    QStringList statements;
+    const QRegularExpression line(QStringLiteral("^\\s+build/app/qingzhou-sql \"(%1 [^\"]+)\"$").arg(verb),
+                                  QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& m : line.globalMatch(QString::fromUtf8(readme.readAll())))
+        statements.append(m.captured(1));
+    return statements;
+}
+
+TEST_F(Tools, TheReadmesFirstUserSignsInWithEveryRight)
+{
+    setUpAliasT();
+    const QStringList inserts = readmeStatements(QStringLiteral("INSERT"));
+    ASSERT_EQ(inserts.size(), 2);
+    for (const QString& statement : inserts) {
+        const ToolRun r = sql(statement);
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(statement) << "\n" << qPrintable(r.err);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND ADD_RIGHT = '是' "
+                                  "AND EDIT_RIGHT = '是' AND DELETE_RIGHT = '是' AND BROWSE_RIGHT = '是' "
+                                  "AND PRINT_RIGHT = '是' AND VERIFY_RIGHT = '是' AND CURRENCY_RIGHT = '是'")),
+              rows(QStringLiteral("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE")));
+
+    qz::RecordingMessagePort port;
+    qz::ScopedMessagePort scope(port);
+    qz::resetRunWideValues();
+    {
+        qz::SqliteDatabase db(QDir(root()).filePath(QStringLiteral("data")));
+        EXPECT_EQ(qz::systemUserCount(db), 1);
+        qz::SignIn signIn(db);
+        EXPECT_EQ(signIn.userNumbers(), QStringList{QStringLiteral("0001")});
+        EXPECT_EQ(signIn.attempt(QStringLiteral("0001"), QStringLiteral("123456")), qz::SignInResult::SignedIn);
+    }
+    EXPECT_EQ(qz::runWide().CurrentUserId, QStringLiteral("0001"));
+    EXPECT_TRUE(qz::runWide().IsSystemUser);
+    EXPECT_TRUE(port.messages().isEmpty());
+
+    // The password change the README gives takes effect.
+    const QStringList updates = readmeStatements(QStringLiteral("UPDATE"));
+    ASSERT_EQ(updates.size(), 1);
+    ASSERT_EQ(sql(updates.first()).exitCode, 0);
+    qz::SqliteDatabase db(QDir(root()).filePath(QStringLiteral("data")));
+    EXPECT_EQ(qz::SignIn(db).attempt(QStringLiteral("0001"), QStringLiteral("new-secret")), qz::SignInResult::SignedIn);
 }
 
 // The alias file guards itself, whoever calls it.
