@@ -16,10 +16,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qz {
 
@@ -83,6 +87,62 @@ TEST(SingleInstance, ASecondCopyIsRefusedAndAsksTheFirstForward)
     // Another title is another program.
     SingleInstance other(QStringLiteral("别的程序"), locks.path());
     EXPECT_TRUE(other.acquire());
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QString& value)
+    {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+TEST(SingleInstance, OneCopyPerUserWhateverItsTemporaryFolder)
+{
+    QTemporaryDir runtime, config, tmpA, tmpB;
+    const QString title = QStringLiteral("青舟测试");
+    const QString lockFile = SingleInstance::lockName(title) + QStringLiteral(".lock");
+    ScopedEnvironment env;
+    env.set("XDG_RUNTIME_DIR", runtime.path());
+    env.set("QZ_CONFIG_DIR", config.path());
+
+    env.set("TMPDIR", tmpA.path());
+    SingleInstance first(title);
+    ASSERT_TRUE(first.acquire());
+    QSignalSpy forward(&first, &SingleInstance::activationRequested);
+    EXPECT_TRUE(QFileInfo::exists(QDir(runtime.path()).filePath(lockFile)));
+
+    env.set("TMPDIR", tmpB.path());
+    SingleInstance second(title);
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(forward.wait(3000));
+
+    // Without a runtime folder the configuration folder holds the lock.
+    env.set("XDG_RUNTIME_DIR", QString());
+    SingleInstance withoutRuntime(title);
+    EXPECT_TRUE(withoutRuntime.acquire());
+    EXPECT_TRUE(QFileInfo::exists(QDir(config.path()).filePath(lockFile)));
+    env.set("TMPDIR", tmpA.path());
+    SingleInstance secondWithoutRuntime(title);
+    EXPECT_FALSE(secondWithoutRuntime.acquire());
 }
 
 TEST(ScreenCheck, ANarrowReadableScreenIsWarnedAndSwitched)
