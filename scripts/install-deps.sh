@@ -9,7 +9,7 @@ packages=(
   libcups2-dev libzip-dev libfreexl-dev libxlsxwriter-dev libjpeg62-turbo-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-ukai fontconfig
-  xvfb xauth x11-utils xdotool poppler-utils imagemagick
+  xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils imagemagick
   cups cups-client cups-bsd printer-driver-cups-pdf
 )
 
