@@ -8,6 +8,11 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +105,45 @@ TEST_F(GuiMessages, WarningToAWindowBringsItBackAndIsOwnedByIt)
     EXPECT_EQ(box->icon, QMessageBox::Warning);
     EXPECT_EQ(box->parent, &other);
     EXPECT_FALSE(minimisedWhileShown);
+}
+
+TEST_F(GuiMessages, ALongTechnicalTextScrollsInsideABoxThatFitsTheScreen)
+{
+    QString text;
+    for (int line = 1; line <= 120; ++line)
+        text += QStringLiteral("ErrorCode: (10029,39,45,0)\tSELECT * FROM QZ_CLIENT_TABLE WHERE ID = %1\r\n").arg(line);
+    ASSERT_GE(text.toUtf8().size(), 7 * 1024);
+
+    QRect available, frame, okButton;
+    int scrollRange = 0;
+    const auto box = pressOnNextMessageBox(QMessageBox::Ok, [&](QMessageBox* shown) {
+        available = shown->screen()->availableGeometry();
+        frame = shown->frameGeometry();
+        QAbstractButton* ok = shown->button(QMessageBox::Ok);
+        okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        for (const QScrollBar* bar : shown->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical && bar->isVisible())
+                scrollRange = std::max(scrollRange, bar->maximum());
+    });
+    ShowErrorMessage(text);
+    ASSERT_TRUE(box->seen);
+    EXPECT_EQ(box->text, text);
+    EXPECT_LE(frame.height(), available.height());
+    EXPECT_LE(frame.width(), available.width());
+    EXPECT_TRUE(available.contains(okButton)) << okButton.y() << " " << available.height();
+    EXPECT_TRUE(frame.contains(okButton));
+    EXPECT_GT(scrollRange, 0);
+}
+
+TEST_F(GuiMessages, AShortTextNeedsNoScrolling)
+{
+    bool scrolls = true;
+    const auto box = pressOnNextMessageBox(QMessageBox::Ok, [&](QMessageBox* shown) {
+        scrolls = shown->findChild<QScrollArea*>() != nullptr;
+    });
+    ShowErrorMessage(QStringLiteral("打印机没有准备好"));
+    ASSERT_TRUE(box->seen);
+    EXPECT_FALSE(scrolls);
 }
 
 TEST(BringWindowForward, RestoresAMinimisedWindowToItsFormerState)
