@@ -4,13 +4,16 @@
 #include "QtPrinting.h"
 #include "app/GuiMessagePort.h"
 #include "app/MessageRoutines.h"
+#include "app/QtTranslations.h"
 #include "app/WindowActivation.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -144,6 +147,41 @@ TEST_F(GuiMessages, AShortTextNeedsNoScrolling)
     ShowErrorMessage(QStringLiteral("打印机没有准备好"));
     ASSERT_TRUE(box->seen);
     EXPECT_FALSE(scrolls);
+}
+
+// A button's words as the person reads them, without the keyboard mnemonic.
+QString buttonWords(const QAbstractButton* button)
+{
+    return button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+}
+
+TEST_F(GuiMessages, StandardButtonsSpeakChineseOnceQtsTranslationsAreInstalled)
+{
+    EXPECT_FALSE(installQtChineseTranslations(QStringLiteral("/nonexistent")));
+    ASSERT_TRUE(installQtChineseTranslations());
+
+    QStringList words;
+    const auto warning = pressOnNextMessageBox(QMessageBox::Ok, [&](QMessageBox* shown) {
+        words.append(buttonWords(shown->button(QMessageBox::Ok)));
+    });
+    ShowWarningMessage(QStringLiteral("数据库主键重复"));
+    const auto question = pressOnNextMessageBox(QMessageBox::No, [&](QMessageBox* shown) {
+        words.append(buttonWords(shown->button(QMessageBox::Yes)));
+        words.append(buttonWords(shown->button(QMessageBox::No)));
+    });
+    EXPECT_FALSE(AskQuestion(QStringLiteral("是否备份数据")));
+    QMessageBox withCancel(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    words.append(buttonWords(withCancel.button(QMessageBox::Cancel)));
+
+    EXPECT_EQ(words, (QStringList{QStringLiteral("确定"), QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")}));
+    // The program's own captions stay as they are.
+    EXPECT_EQ(warning->caption, QStringLiteral("提示信息"));
+    EXPECT_EQ(question->text, QStringLiteral("是否备份数据 ?"));
+
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
 
 TEST(BringWindowForward, RestoresAMinimisedWindowToItsFormerState)
