@@ -4,7 +4,15 @@
 #include "app/WindowActivation.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace qz {
 
@@ -17,11 +25,41 @@ QWidget* ownerWindow(WindowHandle owner)
     return window;
 }
 
+// A technical text can run to hundreds of lines, which would push the box's
+// buttons off the screen: such a text scrolls inside the box instead.
+void keepTextWithinScreen(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (!label || !grid || !screen)
+        return;
+    // The rest of the screen is left to the frame, the icon and the buttons.
+    const QSize room = screen->availableGeometry().size() * 2 / 3;
+    const QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString& line : label->text().split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int width = std::min(longest + metrics.averageCharWidth(), room.width());
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= room.height())
+        return;
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("TextScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    delete grid->replaceWidget(label, scroll);
+    scroll->setWidget(label);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), room.height());
+}
+
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                     QMessageBox::StandardButtons buttons, WindowHandle owner)
 {
     QMessageBox box(icon, caption, text, buttons, ownerWindow(owner));
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    keepTextWithinScreen(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -34,6 +34,8 @@ protected:
 
 private:
     void ButtonOKClick();
+    // F3 presses OK and F4 Cancel, from whichever control has the focus.
+    QPushButton* buttonOfKey(int key, Qt::KeyboardModifiers modifiers) const;
 
     std::unique_ptr<SignIn> m_signIn;
 };

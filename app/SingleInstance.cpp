@@ -1,8 +1,12 @@
 #include "app/SingleInstance.h"
 
+#include "data/AliasConfig.h"
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace qz {
 
@@ -11,28 +15,41 @@ namespace {
 constexpr char kActivateRequest[] = "activate\n";
 constexpr int kSocketTimeoutMs = 2000;
 
-QString lockFilePath(const QString& directory, const QString& name)
+// Unix socket paths are short (108 bytes with the terminating zero).
+constexpr qsizetype kMaxSocketPath = 100;
+
+// Per user, not per temporary folder: a copy started with another TMPDIR
+// must still find the first.
+QString lockFolder(const QString& directory)
 {
-    return QDir(directory.isEmpty() ? QDir::tempPath() : directory).filePath(name + QStringLiteral(".lock"));
+    if (!directory.isEmpty())
+        return directory;
+    QString folder;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = configDirectory();
+    QDir().mkpath(folder);
+    return folder;
 }
 
-// The socket is machine-wide while a lock may live in a folder of its own
-// (tests run copies side by side): such a lock gets a socket of its own too.
-QString socketName(const QString& directory, const QString& name)
+// The socket lies beside its lock; a folder too deep for a socket path
+// gets one named after the folder instead.
+QString socketPath(const QString& folder, const QString& name)
 {
-    if (directory.isEmpty())
-        return name;
-    const QByteArray folder = QDir(directory).absolutePath().toUtf8();
-    return name + QLatin1Char('-')
-           + QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
+    const QString path = QDir(folder).absoluteFilePath(name + QStringLiteral(".socket"));
+    if (QFile::encodeName(path).size() <= kMaxSocketPath)
+        return path;
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return name + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& applicationTitle, const QString& lockDirectory, QObject* parent)
     : QObject(parent)
-    , m_socketName(socketName(lockDirectory, lockName(applicationTitle)))
-    , m_lock(lockFilePath(lockDirectory, lockName(applicationTitle)))
+    , m_socketName(socketPath(lockFolder(lockDirectory), lockName(applicationTitle)))
+    , m_lock(QDir(lockFolder(lockDirectory)).filePath(lockName(applicationTitle) + QStringLiteral(".lock")))
 {
     // A lock left by a copy that crashed is taken over at once.
     m_lock.setStaleLockTime(0);

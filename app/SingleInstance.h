@@ -9,14 +9,15 @@
 
 namespace qz {
 
-// Keeps the program to one copy per machine. The first copy holds a lock
-// file named "QZ" + the application title and listens on a local socket of
-// that name; a later copy finds the lock, asks the first to come forward
-// through the socket and learns that it must end.
+// Keeps the program to one copy per user. The first copy holds a lock file
+// named "QZ" + the application title and listens on a local socket of that
+// name beside it; a later copy finds the lock, asks the first to come
+// forward through the socket and learns that it must end.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `lockDirectory` empty: the system temporary folder.
+    // `lockDirectory` empty: the user's runtime folder ($XDG_RUNTIME_DIR),
+    // else the configuration folder.
     explicit SingleInstance(const QString& applicationTitle, const QString& lockDirectory = {},
                             QObject* parent = nullptr);
     ~SingleInstance() override;

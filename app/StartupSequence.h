@@ -17,7 +17,7 @@ public:
     struct Options {
         DisplayLayer* display = nullptr; // null: the desktop's
         QString alias;                   // empty: razoVavu
-        QString lockDirectory;           // empty: the system temporary folder
+        QString lockDirectory;           // empty: the user's runtime folder
     };
 
     explicit StartupSequence(Options options);

@@ -3,6 +3,7 @@
 #include "app/GuiMessagePort.h"
 #include "app/MessagePort.h"
 #include "app/QZApplication.h"
+#include "app/QtTranslations.h"
 #include "app/StartupSequence.h"
 #include "common/FontSubstitutions.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     qz::QZApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qingzhou"));
     qz::installFontSubstitutions();
+    qz::installQtChineseTranslations();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
 
     qz::GuiMessagePort messages;

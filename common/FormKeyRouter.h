@@ -29,12 +29,15 @@ public:
 
     // Presses the key's button if it may be pressed; true when it was.
     bool pressKey(int key);
+    bool mayPressKey(int key) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QWidget* ownerWindow(QWidget* widget);
     bool isFormKey(QObject* watched) const;
+    QAbstractButton* buttonToPress(int key) const;
 
     QWidget* m_form;
     FormFamily m_family;

@@ -12,8 +12,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qz {
 
@@ -165,6 +169,36 @@ void TSelectEditForm::formShow()
     applyRightsPlan(rightsOnShow(family(), {}, false), *DS, {}, [this] { stateChanged(); });
     stateChanged();
     showCurrentValue();
+    fitGridColumns();
+}
+
+// The value column's sixty characters leave the audit columns behind a
+// scroll bar at the window's own width: the window widens as far as the
+// screen allows, and past that the value column gives way. Every opening
+// lays the columns out afresh, so each one is followed by this.
+void TSelectEditForm::fitGridColumns()
+{
+    if (!isVisible() || !DBGrid->model() || DBGrid->model()->columnCount() == 0)
+        return;
+    const auto excess = [this] { return DBGrid->horizontalHeader()->length() - DBGrid->viewport()->width(); };
+    if (excess() <= 0)
+        return;
+    if (const QScreen* shown = screen()) {
+        const QRect available = shown->availableGeometry();
+        const int widen = std::min(excess(), available.width() - frameGeometry().width());
+        if (widen > 0) {
+            resize(width() + widen, height());
+            layout()->activate();
+            const int overhang = frameGeometry().right() - available.right();
+            if (overhang > 0)
+                move(std::max(available.left(), x() - overhang), y());
+        }
+    }
+    const int first = DBGrid->horizontalHeader()->logicalIndex(0);
+    const QString caption = DBGrid->model()->headerData(first, Qt::Horizontal).toString();
+    const int minimum = DBGrid->horizontalHeader()->fontMetrics().horizontalAdvance(caption) * 2;
+    if (excess() > 0)
+        DBGrid->setColumnWidth(first, std::max(minimum, DBGrid->columnWidth(first) - excess()));
 }
 
 void TSelectEditForm::stateChanged()
@@ -188,6 +222,7 @@ void TSelectEditForm::search()
     Query->CloseQuery();
     Query->setSql(selectEditSearchSql(m_column, m_table, QZEdit1->text()));
     Query->OpenQuery();
+    fitGridColumns();
     QZEdit1->setFocus();
 }
 
@@ -196,6 +231,7 @@ void TSelectEditForm::showAll()
     Query->CloseQuery();
     Query->setSql(m_listSql);
     Query->OpenQuery();
+    fitGridColumns();
 }
 
 void TSelectEditForm::save()

@@ -70,6 +70,7 @@ private:
     void save();
     void choose();
     void showCurrentValue();
+    void fitGridColumns();
 
     FormCycle m_cycle{FormFamily::SelectEdit};
     QString m_column;

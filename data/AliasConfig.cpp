@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace qz {
 
 namespace {
@@ -38,6 +40,23 @@ QString defaultRootDirectory()
     return QDir(environmentFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))).filePath(QStringLiteral("qingzhou"));
 }
 
+bool isValidAliasName(const QString& alias)
+{
+    constexpr qsizetype kMaxAliasLength = 64;
+    if (alias.isEmpty() || alias.size() > kMaxAliasLength)
+        return false;
+    return std::all_of(alias.begin(), alias.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+               || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-')
+               || c == QLatin1Char('.');
+    });
+}
+
+QString invalidAliasNameMessage(const QString& alias)
+{
+    return QStringLiteral("别名只能由字母、数字、_、-、. 组成(1-64个字符): %1").arg(alias);
+}
+
 QString AliasDirectory(const QString& alias)
 {
     if (alias.isEmpty())
@@ -52,6 +71,8 @@ bool aliasExists(const QString& alias)
 
 bool writeAlias(const QString& alias, const QString& directory)
 {
+    if (!isValidAliasName(alias) || directory.contains(QLatin1Char('\n')) || directory.contains(QLatin1Char('\r')))
+        return false;
     IniFile ini = IniFile::load(aliasFile());
     ini.setValue(kAliasGroup, alias, QDir::cleanPath(QDir(directory).absolutePath()));
     return ini.save(aliasFile());

@@ -18,7 +18,16 @@ QString AliasDirectory(const QString& alias);
 
 bool aliasExists(const QString& alias);
 
-// Adds or replaces an alias; answers false when aliases.ini cannot be written.
+// Alias names are ASCII letters, digits, '_', '-' and '.', 1 to 64 of them:
+// anything else could leave an empty key or break a line of aliases.ini and
+// point another alias somewhere else.
+bool isValidAliasName(const QString& alias);
+// The refusal shown for a name isValidAliasName turns down.
+QString invalidAliasNameMessage(const QString& alias);
+
+// Adds or replaces an alias; answers false, writing nothing, for a name that
+// is not valid or a folder with a line break, and when aliases.ini cannot be
+// written.
 bool writeAlias(const QString& alias, const QString& directory);
 
 } // namespace qz

@@ -119,22 +119,26 @@ SetupOutcome createDeliveredDatabase(const QString& directory)
 
 InstallationResult setUpInstallation(const QString& alias, const QString& root)
 {
+    if (!isValidAliasName(alias))
+        throw EngineError(EngineErrors::databaseUnavailable(invalidAliasNameMessage(alias)));
+    if (root.contains(QLatin1Char('\n')) || root.contains(QLatin1Char('\r')))
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("目录名不能含有换行符: %1").arg(root)));
     InstallationResult result;
     const QString rootDirectory = root.isEmpty() ? defaultRootDirectory() : root;
     const QString wanted = QDir::cleanPath(QDir(rootDirectory).absoluteFilePath(QStringLiteral("data")));
     const QString existing = AliasDirectory(alias);
+    result.databaseDirectory = existing.isEmpty() ? wanted : existing;
+    if (!existing.isEmpty() && !root.isEmpty() && QDir::cleanPath(existing) != wanted)
+        result.aliasNote = QStringLiteral("alias %1 already points at %2; kept").arg(alias, existing);
+    result.databaseCreated = createDeliveredDatabase(result.databaseDirectory) == SetupOutcome::Created;
+    // The alias comes last: one written before a failure would hold every
+    // later run to a folder that could not be made.
     if (existing.isEmpty()) {
         if (!writeAlias(alias, wanted))
             throw EngineError(EngineErrors::databaseUnavailable(
                 QStringLiteral("不能写入别名文件 %1").arg(configDirectory())));
         result.aliasCreated = true;
-        result.databaseDirectory = wanted;
-    } else {
-        result.databaseDirectory = existing;
-        if (!root.isEmpty() && QDir::cleanPath(existing) != wanted)
-            result.aliasNote = QStringLiteral("alias %1 already points at %2; kept").arg(alias, existing);
     }
-    result.databaseCreated = createDeliveredDatabase(result.databaseDirectory) == SetupOutcome::Created;
     return result;
 }
 

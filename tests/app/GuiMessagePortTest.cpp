@@ -4,10 +4,18 @@
 #include "QtPrinting.h"
 #include "app/GuiMessagePort.h"
 #include "app/MessageRoutines.h"
+#include "app/QtTranslations.h"
 #include "app/WindowActivation.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTranslator>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +108,80 @@ TEST_F(GuiMessages, WarningToAWindowBringsItBackAndIsOwnedByIt)
     EXPECT_EQ(box->icon, QMessageBox::Warning);
     EXPECT_EQ(box->parent, &other);
     EXPECT_FALSE(minimisedWhileShown);
+}
+
+TEST_F(GuiMessages, ALongTechnicalTextScrollsInsideABoxThatFitsTheScreen)
+{
+    QString text;
+    for (int line = 1; line <= 120; ++line)
+        text += QStringLiteral("ErrorCode: (10029,39,45,0)\tSELECT * FROM QZ_CLIENT_TABLE WHERE ID = %1\r\n").arg(line);
+    ASSERT_GE(text.toUtf8().size(), 7 * 1024);
+
+    QRect available, frame, okButton;
+    int scrollRange = 0;
+    const auto box = pressOnNextMessageBox(QMessageBox::Ok, [&](QMessageBox* shown) {
+        available = shown->screen()->availableGeometry();
+        frame = shown->frameGeometry();
+        QAbstractButton* ok = shown->button(QMessageBox::Ok);
+        okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        for (const QScrollBar* bar : shown->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical && bar->isVisible())
+                scrollRange = std::max(scrollRange, bar->maximum());
+    });
+    ShowErrorMessage(text);
+    ASSERT_TRUE(box->seen);
+    EXPECT_EQ(box->text, text);
+    EXPECT_LE(frame.height(), available.height());
+    EXPECT_LE(frame.width(), available.width());
+    EXPECT_TRUE(available.contains(okButton)) << okButton.y() << " " << available.height();
+    EXPECT_TRUE(frame.contains(okButton));
+    EXPECT_GT(scrollRange, 0);
+}
+
+TEST_F(GuiMessages, AShortTextNeedsNoScrolling)
+{
+    bool scrolls = true;
+    const auto box = pressOnNextMessageBox(QMessageBox::Ok, [&](QMessageBox* shown) {
+        scrolls = shown->findChild<QScrollArea*>() != nullptr;
+    });
+    ShowErrorMessage(QStringLiteral("打印机没有准备好"));
+    ASSERT_TRUE(box->seen);
+    EXPECT_FALSE(scrolls);
+}
+
+// A button's words as the person reads them, without the keyboard mnemonic.
+QString buttonWords(const QAbstractButton* button)
+{
+    return button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+}
+
+TEST_F(GuiMessages, StandardButtonsSpeakChineseOnceQtsTranslationsAreInstalled)
+{
+    EXPECT_FALSE(installQtChineseTranslations(QStringLiteral("/nonexistent")));
+    ASSERT_TRUE(installQtChineseTranslations());
+
+    QStringList words;
+    const auto warning = pressOnNextMessageBox(QMessageBox::Ok, [&](QMessageBox* shown) {
+        words.append(buttonWords(shown->button(QMessageBox::Ok)));
+    });
+    ShowWarningMessage(QStringLiteral("数据库主键重复"));
+    const auto question = pressOnNextMessageBox(QMessageBox::No, [&](QMessageBox* shown) {
+        words.append(buttonWords(shown->button(QMessageBox::Yes)));
+        words.append(buttonWords(shown->button(QMessageBox::No)));
+    });
+    EXPECT_FALSE(AskQuestion(QStringLiteral("是否备份数据")));
+    QMessageBox withCancel(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    words.append(buttonWords(withCancel.button(QMessageBox::Cancel)));
+
+    EXPECT_EQ(words, (QStringList{QStringLiteral("确定"), QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")}));
+    // The program's own captions stay as they are.
+    EXPECT_EQ(warning->caption, QStringLiteral("提示信息"));
+    EXPECT_EQ(question->text, QStringLiteral("是否备份数据 ?"));
+
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
 
 TEST(BringWindowForward, RestoresAMinimisedWindowToItsFormerState)

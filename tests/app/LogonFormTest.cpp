@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 #include "QtPrinting.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -115,20 +116,78 @@ TEST_F(LogonForm, ADatabaseErrorOfTheSignInReadLeavesTheWindowOpen)
     EXPECT_EQ(port.messages().first().text, QStringLiteral("数据库操作错误"));
 }
 
-TEST_F(LogonForm, F4AndEscCancel)
+TEST_F(LogonForm, F4AndEscCancelFromEveryControl)
 {
-    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_Escape}) {
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->PasswordEdit->setFocus();
-        type(QStringLiteral("123"));
-        press(key);
-        EXPECT_FALSE(form->isVisible()) << key;
-        EXPECT_EQ(form->result(), QDialog::Rejected) << key;
+    const struct {
+        const char* where;
+        QWidget* control;
+    } controls[] = {
+        {"user number", form->UserIDBox},
+        {"password", form->PasswordEdit},
+        {"OK button", form->ButtonOK},
+        {"Cancel button", form->ButtonCancel},
+    };
+    for (const auto& c : controls) {
+        for (const Qt::Key key : {Qt::Key_F4, Qt::Key_Escape}) {
+            SCOPED_TRACE(testing::Message() << c.where << " " << key);
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            form->setResult(-1);
+            c.control->setFocus();
+            ASSERT_TRUE(c.control->hasFocus());
+            press(key);
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+            EXPECT_FALSE(form->UserIDBox->view()->isVisible());
+        }
     }
     EXPECT_TRUE(port.messages().isEmpty());
     EXPECT_EQ(runWide().CurrentUserName, QString());
+}
+
+TEST_F(LogonForm, F4InTheUserNumberBoxCancelsEvenWithItsListOpen)
+{
+    // Where the cursor starts: F4 there cancels instead of opening the list.
+    ASSERT_TRUE(form->UserIDBox->hasFocus());
+    type(QStringLiteral("G0"));
+    press(Qt::Key_F4);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(form->UserIDBox->view()->isVisible());
+
+    // With the list opened by Alt+Down, F4 still cancels and the list goes.
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->setResult(-1);
+    form->UserIDBox->setFocus();
+    QTest::keyClick(form->UserIDBox, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(form->UserIDBox->view()->isVisible());
+    press(Qt::Key_F4);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(form->UserIDBox->view()->isVisible());
+}
+
+TEST_F(LogonForm, F3SignsInFromEveryControl)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{form->UserIDBox, form->PasswordEdit, form->ButtonCancel}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->UserIDBox->setEditText(QStringLiteral("G001"));
+        form->PasswordEdit->setText(QStringLiteral("123"));
+        form->setResult(-1);
+        control->setFocus();
+        press(Qt::Key_F3);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(runWide().CurrentUserId, QStringLiteral("G001"));
+        runWide().CurrentUserId.clear();
+    }
+    EXPECT_TRUE(port.messages().isEmpty());
 }
 
 } // namespace qz

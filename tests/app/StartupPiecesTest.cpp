@@ -16,10 +16,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qz {
 
@@ -34,6 +38,7 @@ public:
     }
     int screenWidth() const override { return m_width; }
     bool canReadMode() const override { return m_readable; }
+    QString modeProblem() const override { return m_readable ? QString() : QStringLiteral("没有显示器"); }
     bool switchTo(int width, int height) override
     {
         switched = QStringLiteral("%1x%2").arg(width).arg(height);
@@ -85,13 +90,70 @@ TEST(SingleInstance, ASecondCopyIsRefusedAndAsksTheFirstForward)
     EXPECT_TRUE(other.acquire());
 }
 
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QString& value)
+    {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+TEST(SingleInstance, OneCopyPerUserWhateverItsTemporaryFolder)
+{
+    QTemporaryDir runtime, config, tmpA, tmpB;
+    const QString title = QStringLiteral("青舟测试");
+    const QString lockFile = SingleInstance::lockName(title) + QStringLiteral(".lock");
+    ScopedEnvironment env;
+    env.set("XDG_RUNTIME_DIR", runtime.path());
+    env.set("QZ_CONFIG_DIR", config.path());
+
+    env.set("TMPDIR", tmpA.path());
+    SingleInstance first(title);
+    ASSERT_TRUE(first.acquire());
+    QSignalSpy forward(&first, &SingleInstance::activationRequested);
+    EXPECT_TRUE(QFileInfo::exists(QDir(runtime.path()).filePath(lockFile)));
+
+    env.set("TMPDIR", tmpB.path());
+    SingleInstance second(title);
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(forward.wait(3000));
+
+    // Without a runtime folder the configuration folder holds the lock.
+    env.set("XDG_RUNTIME_DIR", QString());
+    SingleInstance withoutRuntime(title);
+    EXPECT_TRUE(withoutRuntime.acquire());
+    EXPECT_TRUE(QFileInfo::exists(QDir(config.path()).filePath(lockFile)));
+    env.set("TMPDIR", tmpA.path());
+    SingleInstance secondWithoutRuntime(title);
+    EXPECT_FALSE(secondWithoutRuntime.acquire());
+}
+
 TEST(ScreenCheck, ANarrowReadableScreenIsWarnedAndSwitched)
 {
     const struct {
         int width;
         bool readable;
         bool switched;
-    } cases[] = {{800, true, true}, {1023, true, true}, {1024, true, false}, {1280, true, false}, {800, false, false}};
+    } cases[] = {{800, true, true}, {1023, true, true}, {1024, true, false}, {1280, true, false}, {800, false, false},
+                 {1280, false, false}};
     for (const auto& c : cases) {
         RecordingMessagePort port;
         ScopedMessagePort scope(port);
@@ -99,11 +161,62 @@ TEST(ScreenCheck, ANarrowReadableScreenIsWarnedAndSwitched)
         EnsureScreenResolution(display);
         EXPECT_EQ(runWide().StartupScreenWidth, c.width);
         EXPECT_EQ(display.switched, c.switched ? QStringLiteral("1024x768") : QString()) << c.width;
-        EXPECT_EQ(port.texts(), c.switched ? QStringList{QStringLiteral(
-                                                 "系统需要1024 × 768的屏幕分辨率才能正常显示,系统要调整分辨率到1024 × 768，您以后在运行本软件前请将屏幕分辨率设定为：1024 × 768,此时屏幕会闪一下出现黑屏")}
-                                           : QStringList())
-            << c.width;
+        QStringList expected;
+        if (c.switched)
+            expected = {QStringLiteral(
+                "系统需要1024 × 768的屏幕分辨率才能正常显示,系统要调整分辨率到1024 × 768，您以后在运行本软件前请将屏幕分辨率设定为：1024 × 768,此时屏幕会闪一下出现黑屏")};
+        else if (!c.readable && c.width < 1024)
+            expected = {QStringLiteral("无法读取屏幕分辨率: 没有显示器")};
+        EXPECT_EQ(port.texts(), expected) << c.width;
+        if (!expected.isEmpty())
+            EXPECT_EQ(port.messages().first().kind, c.switched ? MessageKind::Warning : MessageKind::MessageList);
     }
+}
+
+// An xrandr that cannot run is told, not passed over in silence.
+TEST(ScreenCheck, TheDesktopLayerSaysWhyItCannotReadTheScreen)
+{
+    QTemporaryDir dir;
+    const auto script = [&](const char* name, const QByteArray& body) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return path;
+    };
+    const QString failing = script("xrandr-fails", "echo \"Can't open display\" >&2\nexit 1\n");
+    const QString working = script("xrandr-works", "exit 0\n");
+    const QString missing = dir.filePath(QStringLiteral("no-xrandr"));
+    const struct {
+        QString program;
+        const char* platform;
+        bool readable;
+        QString problem;
+    } cases[] = {
+        {missing, "xcb", false, QStringLiteral("找不到命令 %1 (软件包 x11-xserver-utils)").arg(missing)},
+        {failing, "xcb", false, QStringLiteral("命令 %1 出错(退出码 1) Can't open display").arg(failing)},
+        {working, "wayland", false, QStringLiteral("屏幕不在 X11 之下(显示平台 wayland)")},
+        {working, "xcb", true, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        DesktopDisplayLayer display(c.program, QString::fromLatin1(c.platform));
+        EXPECT_EQ(display.canReadMode(), c.readable);
+        EXPECT_EQ(display.modeProblem(), c.problem);
+    }
+
+    // The offscreen screen is 800 pixels wide: too narrow, and unreadable here.
+    RecordingMessagePort port;
+    ScopedMessagePort scope(port);
+    DesktopDisplayLayer display(missing, QStringLiteral("xcb"));
+    ASSERT_LT(display.screenWidth(), 1024);
+    EnsureScreenResolution(display);
+    ASSERT_EQ(port.messages().size(), 1);
+    EXPECT_EQ(port.messages().first().kind, MessageKind::MessageList);
+    EXPECT_EQ(port.messages().first().text,
+              QStringLiteral("无法读取屏幕分辨率: 找不到命令 %1 (软件包 x11-xserver-utils)").arg(missing));
 }
 
 TEST(DataModule, AMissingAliasIsWarnedAndStopsStartUp)

@@ -1,11 +1,19 @@
 // qingzhou-setup and qingzhou-sql run as separate programs, as an
 // administrator would run them.
 
+#include "app/MessagePort.h"
+#include "app/RecordingMessagePort.h"
+#include "app/RunWideValues.h"
+#include "app/SignIn.h"
+#include "data/AliasConfig.h"
+#include "data/SqliteDatabase.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,9 +44,9 @@ protected:
         return run(QZ_SQL_TOOL, {QStringLiteral("--alias"), alias, statement});
     }
     // Runs a statement that must succeed and answers its data lines (header dropped).
-    QStringList rows(const QString& statement)
+    QStringList rows(const QString& statement, const QString& alias = QStringLiteral("T"))
     {
-        const ToolRun r = sql(statement);
+        const ToolRun r = sql(statement, alias);
         EXPECT_EQ(r.exitCode, 0) << qPrintable(statement) << "\n" << qPrintable(r.err);
         QStringList lines = r.lines();
         if (!lines.isEmpty())
@@ -56,6 +64,11 @@ protected:
         QFile ini(QDir(config()).filePath(QStringLiteral("aliases.ini")));
         ASSERT_TRUE(ini.open(QIODevice::Append));
         ini.write(QStringLiteral("[Aliases]\n%1=%2\n").arg(alias, directory).toUtf8());
+    }
+    QString aliasFileText() const
+    {
+        QFile ini(QDir(config()).filePath(QStringLiteral("aliases.ini")));
+        return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
     }
     QString config() const { return m_dir.filePath(QStringLiteral("config")); }
     QString root() const { return m_dir.filePath(QStringLiteral("root")); }
@@ -181,6 +194,130 @@ TEST_F(Tools, AnEngineErrorIsPrintedWithItsFourNumbers)
     EXPECT_TRUE(duplicate.err.startsWith(QStringLiteral("9729 38 1 0\t"))) << qPrintable(duplicate.err);
     const ToolRun wide = sql(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_PASSWORD = '一二三四五六' WHERE USE_ID = 'G001'"));
     EXPECT_TRUE(wide.err.startsWith(QStringLiteral("10029 39 45 0\t"))) << qPrintable(wide.err);
+}
+
+TEST_F(Tools, SetupRefusesAliasNamesThatCouldBreakOrRedirectALine)
+{
+    const QString badNames[] = {
+        QString(),
+        QStringLiteral("Z\nrazoVavu"),
+        QStringLiteral("T\r"),
+        QStringLiteral("a b"),
+        QStringLiteral("a=b"),
+        QStringLiteral("[Aliases]"),
+        QStringLiteral("别名"),
+        QString(65, QLatin1Char('a')),
+    };
+    for (const QString& name : badNames) {
+        SCOPED_TRACE(name.toStdString());
+        const ToolRun r = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), name, QStringLiteral("--root"), root()});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("别名只能由字母、数字、_、-、. 组成(1-64个字符): ") + name))
+            << qPrintable(r.err);
+        EXPECT_EQ(aliasFileText(), QString());
+        EXPECT_FALSE(QFileInfo::exists(databaseFile()));
+    }
+
+    for (const QString& name : {QStringLiteral("a.b-C_9"), QString(64, QLatin1Char('z'))}) {
+        const ToolRun r = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), name, QStringLiteral("--root"), root()});
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"), name), QStringList{QStringLiteral("0")});
+    }
+}
+
+TEST_F(Tools, AFailedSetupLeavesNoAliasSoARetryWithAnotherRootWorks)
+{
+    // A root below a plain file cannot be made.
+    const QString blocker = m_dir.filePath(QStringLiteral("file"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString badRoot = QDir(blocker).filePath(QStringLiteral("root"));
+    const ToolRun failed = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), QStringLiteral("T"), QStringLiteral("--root"), badRoot});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("不能建立目录"))) << qPrintable(failed.err);
+    EXPECT_FALSE(aliasFileText().contains(QStringLiteral("T="))) << qPrintable(aliasFileText());
+
+    const ToolRun retry = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), QStringLiteral("T"), QStringLiteral("--root"), root()});
+    ASSERT_EQ(retry.exitCode, 0) << qPrintable(retry.err);
+    EXPECT_TRUE(retry.out.contains(QStringLiteral("created"))) << qPrintable(retry.out);
+    EXPECT_TRUE(QFileInfo::exists(databaseFile()));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SYS_COMPOSE_TABLE")), QStringList{QStringLiteral("2")});
+}
+
+// The README tells how to make the first user; its statements are run here
+// as written there.
+QStringList readmeStatements(const QString& verb)
+{
+    QFile readme(QStringLiteral(QZ_README));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    QStringList statements;
+    const QRegularExpression line(QStringLiteral("^\\s+build/app/qingzhou-sql \"(%1 [^\"]+)\"$").arg(verb),
+                                  QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& m : line.globalMatch(QString::fromUtf8(readme.readAll())))
+        statements.append(m.captured(1));
+    return statements;
+}
+
+TEST_F(Tools, TheReadmesFirstUserSignsInWithEveryRight)
+{
+    setUpAliasT();
+    const QStringList inserts = readmeStatements(QStringLiteral("INSERT"));
+    ASSERT_EQ(inserts.size(), 2);
+    for (const QString& statement : inserts) {
+        const ToolRun r = sql(statement);
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(statement) << "\n" << qPrintable(r.err);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND ADD_RIGHT = '是' "
+                                  "AND EDIT_RIGHT = '是' AND DELETE_RIGHT = '是' AND BROWSE_RIGHT = '是' "
+                                  "AND PRINT_RIGHT = '是' AND VERIFY_RIGHT = '是' AND CURRENCY_RIGHT = '是'")),
+              rows(QStringLiteral("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE")));
+
+    qz::RecordingMessagePort port;
+    qz::ScopedMessagePort scope(port);
+    qz::resetRunWideValues();
+    {
+        qz::SqliteDatabase db(QDir(root()).filePath(QStringLiteral("data")));
+        EXPECT_EQ(qz::systemUserCount(db), 1);
+        qz::SignIn signIn(db);
+        EXPECT_EQ(signIn.userNumbers(), QStringList{QStringLiteral("0001")});
+        EXPECT_EQ(signIn.attempt(QStringLiteral("0001"), QStringLiteral("123456")), qz::SignInResult::SignedIn);
+    }
+    EXPECT_EQ(qz::runWide().CurrentUserId, QStringLiteral("0001"));
+    EXPECT_TRUE(qz::runWide().IsSystemUser);
+    EXPECT_TRUE(port.messages().isEmpty());
+
+    // The password change the README gives takes effect.
+    const QStringList updates = readmeStatements(QStringLiteral("UPDATE"));
+    ASSERT_EQ(updates.size(), 1);
+    ASSERT_EQ(sql(updates.first()).exitCode, 0);
+    qz::SqliteDatabase db(QDir(root()).filePath(QStringLiteral("data")));
+    EXPECT_EQ(qz::SignIn(db).attempt(QStringLiteral("0001"), QStringLiteral("new-secret")), qz::SignInResult::SignedIn);
+}
+
+// The alias file guards itself, whoever calls it.
+TEST(AliasConfig, WritesNoLineForANameOrFolderThatWouldBreakIt)
+{
+    QTemporaryDir dir;
+    const QByteArray previous = qgetenv("QZ_CONFIG_DIR");
+    qputenv("QZ_CONFIG_DIR", QFile::encodeName(dir.path()));
+    const QString aliasFile = dir.filePath(QStringLiteral("aliases.ini"));
+
+    EXPECT_FALSE(qz::writeAlias(QString(), dir.path()));
+    EXPECT_FALSE(qz::writeAlias(QStringLiteral("Z\nrazoVavu"), dir.path()));
+    EXPECT_FALSE(qz::writeAlias(QStringLiteral("T"), QStringLiteral("/tmp/a\nrazoVavu=/tmp/b")));
+    EXPECT_FALSE(QFileInfo::exists(aliasFile));
+
+    EXPECT_TRUE(qz::writeAlias(QStringLiteral("T"), dir.path()));
+    EXPECT_EQ(qz::AliasDirectory(QStringLiteral("T")), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(qz::AliasDirectory(QStringLiteral("razoVavu")), QString());
+
+    if (previous.isNull())
+        qunsetenv("QZ_CONFIG_DIR");
+    else
+        qputenv("QZ_CONFIG_DIR", previous);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "common/SelectEditFormUnit.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 
@@ -162,6 +164,45 @@ TEST_F(FormFamilies, FunctionKeysPressTheirFamilysButtons)
         show(c.form, nullptr);
         EXPECT_EQ(pressesOfEveryKey(c.form), c.pressed) << c.family;
         c.form->hide();
+    }
+}
+
+TEST_F(FormFamilies, FunctionKeysPressTheirButtonsFromAComboBoxAndItsOpenList)
+{
+    ItemListForm* form = make<ItemListForm>();
+    auto* plain = new QComboBox(form->Panel3);
+    auto* editable = new QComboBox(form->Panel3);
+    editable->setEditable(true);
+    for (QComboBox* combo : {plain, editable}) {
+        combo->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+        form->Panel3->layout()->addWidget(combo);
+    }
+    show(form, form->Query);
+    QStringList pressed;
+    for (TQZPushButton* b : {form->button_Ok, form->button_add, form->button_close}) {
+        b->setEnabled(true);
+        b->OnClick = [&pressed, b] { pressed.append(b->objectName()); };
+    }
+    const struct {
+        Qt::Key key;
+        const char* button;
+    } keys[] = {{Qt::Key_F3, "button_Ok"}, {Qt::Key_F5, "button_add"}, {Qt::Key_F12, "button_close"}};
+    for (QComboBox* combo : {plain, editable}) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(testing::Message() << (combo->isEditable() ? "editable " : "plain ") << k.key);
+            combo->setFocus();
+            pressed.clear();
+            QTest::keyClick(QApplication::focusWidget(), k.key);
+            EXPECT_EQ(pressed, QStringList{QString::fromLatin1(k.button)});
+
+            // The open list hands the form's keys on and goes away.
+            combo->showPopup();
+            ASSERT_TRUE(combo->view()->isVisible());
+            pressed.clear();
+            QTest::keyClick(QApplication::focusWidget(), k.key);
+            EXPECT_EQ(pressed, QStringList{QString::fromLatin1(k.button)});
+            EXPECT_FALSE(combo->view()->isVisible());
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,6 +125,31 @@ TEST_F(SelectEdit, SetupGivesCaptionColumnsAndTheBrowsingLook)
     EXPECT_TRUE(form->QZEdit1->isVisible());
     EXPECT_FALSE(form->QZDBEdit1->isVisible());
     EXPECT_TRUE(form->button_Ok->isEnabled());
+}
+
+TEST_F(SelectEdit, EveryColumnShowsWithoutAHorizontalScrollBar)
+{
+    const auto expectAllColumnsShown = [this] {
+        QCoreApplication::processEvents(); // the scroll bars follow the columns a moment later
+        const QHeaderView* header = form->DBGrid->horizontalHeader();
+        const int viewport = form->DBGrid->viewport()->width();
+        EXPECT_LE(header->length(), viewport);
+        const int last = header->logicalIndex(header->count() - 1);
+        EXPECT_EQ(form->DBGrid->model()->headerData(last, Qt::Horizontal).toString(), QStringLiteral("建档日期"));
+        EXPECT_GE(header->sectionViewportPosition(last), 0);
+        EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), viewport);
+        EXPECT_EQ(form->DBGrid->horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
+    };
+    {
+        SCOPED_TRACE("shown");
+        expectAllColumnsShown();
+    }
+    // A search reopens the list and lays its columns out afresh.
+    search(QStringLiteral("李"));
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("李四")});
+    SCOPED_TRACE("searched");
+    expectAllColumnsShown();
 }
 
 TEST_F(SelectEdit, AddEditAndDeleteWithTheAuditColumns)
