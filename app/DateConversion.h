@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DateText.h"
+
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -11,8 +13,5 @@ namespace qz {
 // two digits falls in the hundred years that begin 70 years before
 // currentYear. Raises ConvertError "'<text>' is not a valid date" otherwise.
 QDate textToDate(const QString& text, QChar separator, int currentYear);
-
-// The full year a one- or two-digit year stands for.
-int expandTwoDigitYear(int year, int currentYear);
 
 } // namespace qz

@@ -87,7 +87,7 @@ TInsertData constant(const QString& field, const QString& value)
 TCheckData uniqueCheck(const QString& field, const QString& message, bool skipWhenEmpty)
 {
     TCheckData check;
-    check.parts[0] = {field, field, {}, {}, QStringLiteral("C")};
+    check.parts[0] = {field, field, {}, QStringLiteral("C")};
     check.message = message;
     check.fieldName = field;
     check.selectText = QStringLiteral("SELECT %1 FROM QZ_CLIENT_TABLE WHERE ").arg(field);

@@ -1,6 +1,8 @@
 #include "common/QZDataLink.h"
 
 #include "common/AppErrors.h"
+#include "common/Clock.h"
+#include "common/DateText.h"
 #include "data/QZDataSourceUnit.h"
 #include "data/QZQueryUnit.h"
 
@@ -8,32 +10,17 @@
 
 namespace qz {
 
-namespace {
-
-QDate dateFromText(const QString& text)
-{
-    const QString t = text.trimmed();
-    for (const QString& format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d")}) {
-        const QDate date = QDate::fromString(t, format);
-        if (date.isValid())
-            return date;
-    }
-    return {};
-}
-
-} // namespace
-
-QVariant fieldValueFromText(std::optional<ColumnKind> kind, const QString& text)
+QVariant fieldValueFromText(std::optional<ColumnKind> kind, const QString& text, int currentYear)
 {
     if (!kind || *kind == ColumnKind::Text || *kind == ColumnKind::Blob)
         return text;
     if (text.trimmed().isEmpty())
         return {};
     if (*kind == ColumnKind::Date) {
-        const QDate date = dateFromText(text);
-        if (!date.isValid())
+        const std::optional<QDate> date = readTypedDate(text, currentYear);
+        if (!date)
             throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
-        return date;
+        return *date;
     }
     QString plain = text.trimmed();
     plain.remove(QLatin1Char(','));
@@ -114,7 +101,7 @@ void QZDataLink::updateRecord(const QString& text)
 {
     if (!canModify())
         return;
-    const QVariant value = fieldValueFromText(fieldKind(), text);
+    const QVariant value = fieldValueFromText(fieldKind(), text, clockToday().year());
     if (query()->fieldText(m_field) == TQZQuery::displayText(value) && !value.isNull())
         return;
     m_writing = true;

@@ -55,7 +55,8 @@ private:
     bool m_writing = false;
 };
 
-// The value a typed text gives a field of the given kind (see updateRecord).
-QVariant fieldValueFromText(std::optional<ColumnKind> kind, const QString& text);
+// The value a typed text gives a field of the given kind (see updateRecord);
+// a short year in a date falls in the window around `currentYear`.
+QVariant fieldValueFromText(std::optional<ColumnKind> kind, const QString& text, int currentYear);
 
 } // namespace qz

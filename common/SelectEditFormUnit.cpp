@@ -91,11 +91,7 @@ TSelectEditForm::TSelectEditForm(Database& db, QWidget* parent)
     Query->AfterScroll = [this] { showCurrentValue(); };
 }
 
-TSelectEditForm::~TSelectEditForm()
-{
-    // The query closes while the rules it refers to still exist.
-    QZChild->FormDestroying();
-}
+TSelectEditForm::~TSelectEditForm() = default;
 
 void TSelectEditForm::buildButtons()
 {
@@ -164,8 +160,8 @@ void TSelectEditForm::formShow()
     Query->SetInsertRules(m_insertRules);
     Query->SetEditRules(m_editRules);
     Query->OpenQuery();
-    if (Query->fieldCount() > 0)
-        Query->field(0).displayWidth = 60;
+    // Saved grid columns may have narrowed the one column at open.
+    Query->setFieldWidth(m_column, 60);
     applyRightsPlan(rightsOnShow(family(), {}, false), *DS, {}, [this] { stateChanged(); });
     stateChanged();
     showCurrentValue();

@@ -42,7 +42,7 @@ QString selectEditSearchSql(const QString& column, const QString& table, const Q
 TCheckData selectEditUniqueCheck(const QString& column, const QString& table, const QString& label)
 {
     TCheckData check;
-    check.parts[0] = {column, column, {}, {}, QStringLiteral("C")};
+    check.parts[0] = {column, column, {}, QStringLiteral("C")};
     check.message = label + QStringLiteral("重复");
     check.fieldName = column;
     check.selectText = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");

@@ -1,5 +1,6 @@
 #include "data/DialectTranslator.h"
 
+#include "common/DateText.h"
 #include "data/SqlTokenizer.h"
 
 #include <QDate>
@@ -20,16 +21,6 @@ bool isComparison(const SqlToken& t)
         if (t.text == QLatin1String(op))
             return true;
     return false;
-}
-
-bool isAllDigits(const QString& s, int minLength, int maxLength)
-{
-    if (s.size() < minLength || s.size() > maxLength)
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
 }
 
 // One statement's tokens, with the non-blank ones indexed for looking around.
@@ -314,12 +305,8 @@ private:
 
 QString isoDateFromMonthDayYear(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('/'));
-    if (parts.size() != 3 || !isAllDigits(parts[0], 1, 2) || !isAllDigits(parts[1], 1, 2)
-        || !isAllDigits(parts[2], 4, 4))
-        return {};
-    const QDate date(parts[2].toInt(), parts[0].toInt(), parts[1].toInt());
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    const std::optional<QDate> date = readDialectDate(text);
+    return date ? storedDate(*date) : QString();
 }
 
 DialectTranslator::DialectTranslator(const SchemaDescription& schema)

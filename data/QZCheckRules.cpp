@@ -2,6 +2,8 @@
 
 #include "app/MessageRoutines.h"
 #include "common/AppErrors.h"
+#include "common/Clock.h"
+#include "common/DateText.h"
 #include "common/NumberText.h"
 #include "data/DatabaseError.h"
 #include "data/QZControl.h"
@@ -16,32 +18,28 @@ namespace qz {
 
 namespace {
 
-QDate parsedDate(const QString& text)
+// A date column's value is already a date; text is read as typed.
+std::optional<QDate> dateOf(const QVariant& value, const YearOf& currentYear)
 {
-    const QString t = text.trimmed();
-    for (const QString& format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyyMMdd"),
-                                  QStringLiteral("yyyy.M.d")}) {
-        const QDate date = QDate::fromString(t, format);
-        if (date.isValid())
-            return date;
-    }
-    return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().isValid() ? std::optional<QDate>(value.toDate()) : std::nullopt;
+    return readTypedDate(TQZQuery::displayText(value), currentYear());
 }
 
-QString partTerm(const TCheckFieldsData& part, const QString& value)
+QString partTerm(const TCheckFieldsData& part, const QVariant& value, const YearOf& currentYear)
 {
     const QString kind = part.dataKind.trimmed().toUpper();
+    const QString text = TQZQuery::displayText(value);
     if (kind == QLatin1String("N")) {
         bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
+        const double number = text.trimmed().toDouble(&ok);
         if (ok)
             return part.columnName + QStringLiteral("=") + plainNumberText(number);
     } else if (kind == QLatin1String("D")) {
-        const QDate date = parsedDate(value);
-        if (date.isValid())
-            return part.columnName + QStringLiteral(" ='") + sqlDate(date) + QStringLiteral("'");
+        if (const std::optional<QDate> date = dateOf(value, currentYear))
+            return part.columnName + QStringLiteral(" ='") + sqlDate(*date) + QStringLiteral("'");
     }
-    return part.columnName + QStringLiteral(" ='") + sqlText(value) + QStringLiteral("'");
+    return part.columnName + QStringLiteral(" ='") + sqlText(text) + QStringLiteral("'");
 }
 
 [[noreturn]] void refuse(TQZQuery& query, const QString& message, QZControl* focus, const QString& fieldName)
@@ -54,17 +52,15 @@ QString partTerm(const TCheckFieldsData& part, const QString& value)
     throw SilentAbort();
 }
 
-void validateFields(TQZQuery& query)
+void validateFields(TQZQuery& query, const YearOf& currentYear)
 {
-    if (!query.fieldRules())
-        return;
-    for (const TFieldsData& rule : *query.fieldRules()) {
+    for (const TFieldsData& rule : query.fieldRules()) {
         if (!query.hasField(rule.fieldName))
             continue;
         const QString text = query.fieldText(rule.fieldName);
         const bool empty = text.trimmed().isEmpty();
         if (rule.required && empty && (!rule.focusControl || rule.focusControl->text().trimmed().isEmpty()))
-            refuse(query, rule.caption + QStringLiteral("必须有一个值"), rule.focusControl, rule.fieldName);
+            refuse(query, rule.caption + QStringLiteral("必须有一个值"), rule.focusControl.get(), rule.fieldName);
         if (empty)
             continue;
         const QString kind = rule.dataKind.trimmed().toUpper();
@@ -72,51 +68,54 @@ void validateFields(TQZQuery& query)
             bool ok = false;
             text.trimmed().toDouble(&ok);
             if (!ok)
-                refuse(query, rule.caption + QStringLiteral("是错误的数据"), rule.focusControl, rule.fieldName);
+                refuse(query, rule.caption + QStringLiteral("是错误的数据"), rule.focusControl.get(), rule.fieldName);
         } else if (kind == QLatin1String("D")) {
-            const QDate date = parsedDate(text);
-            if (!date.isValid())
-                refuse(query, rule.caption + QStringLiteral("是错误的数据"), rule.focusControl, rule.fieldName);
+            const std::optional<QDate> date = dateOf(query.fieldValue(rule.fieldName), currentYear);
+            if (!date)
+                refuse(query, rule.caption + QStringLiteral("是错误的数据"), rule.focusControl.get(), rule.fieldName);
             const int index = query.fieldIndex(rule.fieldName);
             if (query.field(index).kind == ColumnKind::Date)
-                query.setFieldValue(rule.fieldName, date);
+                query.setFieldValue(rule.fieldName, *date);
             else
-                query.setFieldValue(rule.fieldName, date.toString(QStringLiteral("yyyy-MM-dd")));
+                query.setFieldValue(rule.fieldName, storedDate(*date));
         }
     }
 }
 
-bool partsChanged(TQZQuery& query, const TCheckData& check)
+bool partsChanged(const TQZQuery& query, int checkIndex)
 {
     if (query.isNewRecord())
         return true;
-    for (const TCheckFieldsData& part : check.parts) {
+    const TCheckData& check = query.checkRules().at(checkIndex);
+    for (int p = 0; p < kCheckPartCount; ++p) {
+        const TCheckFieldsData& part = check.parts.at(std::size_t(p));
         if (part.fieldName.isEmpty() || part.columnName.isEmpty() || !query.hasField(part.fieldName))
             continue;
         const QString value = part.literal.isEmpty() ? query.fieldText(part.fieldName) : part.literal;
-        if (value != part.capturedValue)
+        if (value != query.capturedCheckValue(checkIndex, p))
             return true;
     }
     return false;
 }
 
-bool hasNumberRule(TQZQuery& query, const QString& fieldName)
+bool hasNumberRule(const TQZQuery& query, const QString& fieldName)
 {
-    if (!query.insertRules())
-        return false;
-    for (const TInsertData& rule : *query.insertRules())
+    for (const TInsertData& rule : query.insertRules())
         if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && isNumberRule(rule))
             return true;
     return false;
 }
 
-std::optional<QString> statementFor(TQZQuery& query, const TCheckData& check)
+std::optional<QString> statementFor(const TQZQuery& query, const TCheckData& check, const YearOf& currentYear)
 {
-    return checkStatement(check, [&query](const QString& field) -> std::optional<QString> {
-        if (!query.hasField(field))
-            return std::nullopt;
-        return query.fieldText(field);
-    });
+    return checkStatement(
+        check,
+        [&query](const QString& field) -> std::optional<QVariant> {
+            if (!query.hasField(field))
+                return std::nullopt;
+            return query.fieldValue(field);
+        },
+        currentYear);
 }
 
 void fillFromRow(TQZQuery& query, ResultSet& row, const QString& fillList)
@@ -126,12 +125,14 @@ void fillFromRow(TQZQuery& query, ResultSet& row, const QString& fillList)
         query.setFieldValue(names.at(i).trimmed(), row.value(i));
 }
 
-void runCheck(TQZQuery& query, const TCheckData& check)
+void runCheck(TQZQuery& query, int checkIndex, const YearOf& currentYear)
 {
-    std::optional<QString> sql = statementFor(query, check);
+    // A copy: renumbering below may run the form's handlers.
+    const TCheckData check = query.checkRules().at(checkIndex);
+    std::optional<QString> sql = statementFor(query, check, currentYear);
     if (!sql)
         return;
-    if (check.mustBeAbsent && !partsChanged(query, check))
+    if (check.mustBeAbsent && !partsChanged(query, checkIndex))
         return;
     try {
         auto found = OpenSql(query.database(), *sql);
@@ -139,7 +140,7 @@ void runCheck(TQZQuery& query, const TCheckData& check)
         if (failed && check.mustBeAbsent && !check.noRenumbering && hasNumberRule(query, check.fieldName)) {
             found.reset();
             query.RegenerateNumber(check.fieldName);
-            sql = statementFor(query, check);
+            sql = statementFor(query, check, currentYear);
             if (!sql)
                 return;
             found = OpenSql(query.database(), *sql);
@@ -147,7 +148,7 @@ void runCheck(TQZQuery& query, const TCheckData& check)
         }
         if (failed) {
             if (!check.warningOnly)
-                refuse(query, check.message, check.focusControl, check.fieldName);
+                refuse(query, check.message, check.focusControl.get(), check.fieldName);
             if (*sql != query.lastAcceptedWarning()) {
                 if (!AskQuestion(check.message))
                     throw SilentAbort();
@@ -166,32 +167,39 @@ void runCheck(TQZQuery& query, const TCheckData& check)
 } // namespace
 
 std::optional<QString> checkStatement(const TCheckData& check,
-                                      const std::function<std::optional<QString>(const QString&)>& valueOf)
+                                      const std::function<std::optional<QVariant>(const QString&)>& valueOf,
+                                      const YearOf& currentYear)
 {
     QStringList terms;
     for (const TCheckFieldsData& part : check.parts) {
         if (part.fieldName.isEmpty() || part.columnName.isEmpty())
             continue;
-        const std::optional<QString> fieldValue = valueOf(part.fieldName);
+        const std::optional<QVariant> fieldValue = valueOf(part.fieldName);
         if (!fieldValue)
             continue;
-        const QString value = part.literal.isEmpty() ? *fieldValue : part.literal;
-        if (value.isEmpty() && check.skipWhenEmpty)
+        const QVariant value = part.literal.isEmpty() ? *fieldValue : QVariant(part.literal);
+        if (check.skipWhenEmpty && TQZQuery::displayText(value).isEmpty())
             return std::nullopt;
-        terms.append(partTerm(part, value));
+        terms.append(partTerm(part, value, currentYear));
     }
     return check.selectText + terms.join(QStringLiteral(" and ")) + check.extraCondition;
 }
 
 void validateRecord(TQZQuery& query)
 {
-    validateFields(query);
-    if (!query.checkRules())
-        return;
-    for (const TCheckData& check : *query.checkRules()) {
+    // The clock is read only for a date typed as text, and then once.
+    std::optional<int> year;
+    const YearOf currentYear = [&year] {
+        if (!year)
+            year = clockToday().year();
+        return *year;
+    };
+    validateFields(query, currentYear);
+    for (int i = 0; i < query.checkRules().size(); ++i) {
+        const TCheckData& check = query.checkRules().at(i);
         if (check.selectText.isEmpty() || !query.hasField(check.fieldName))
             continue;
-        runCheck(query, check);
+        runCheck(query, i, currentYear);
     }
 }
 

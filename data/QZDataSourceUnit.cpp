@@ -1,7 +1,10 @@
 #include "data/QZDataSourceUnit.h"
 
 #include "data/QZControl.h"
+#include "data/QZGridLink.h"
 #include "data/QZQueryUnit.h"
+
+#include <algorithm>
 
 namespace qz {
 
@@ -30,9 +33,40 @@ TQZDataSource::~TQZDataSource() = default;
 
 void TQZDataSource::setDataSet(TQZQuery* query)
 {
-    m_query = query;
+    if (m_query == query)
+        return;
     if (m_query)
-        m_query->setDataSource(this);
+        disconnect(m_query, nullptr, this, nullptr);
+    m_query = query;
+    connectQuery();
+}
+
+TQZQuery* TQZDataSource::dataSet() const
+{
+    return m_query.data();
+}
+
+void TQZDataSource::connectQuery()
+{
+    if (!m_query)
+        return;
+    connect(m_query, &TQZQuery::editingStarting, this, &TQZDataSource::focusActiveControl);
+    connect(m_query, &TQZQuery::editingStarted, this, &TQZDataSource::showEditingStarted);
+    connect(m_query, &TQZQuery::editingEnded, this, [this] { setGridsEnabled(true); });
+    // Silent work does not flash the form's controls; restyling resumes after it.
+    connect(m_query, &TQZQuery::silentChanged, this, [this](bool silent) { setActiveColor(!silent); });
+    if (m_hooked)
+        connectStateChange();
+}
+
+void TQZDataSource::connectStateChange()
+{
+    connect(m_query, &TQZQuery::stateChanged, this, [this] {
+        if (ActiveColor)
+            Restyle();
+        if (m_formHandler)
+            m_formHandler();
+    });
 }
 
 void TQZDataSource::addButton(ButtonRole role, QZControl* button)
@@ -41,18 +75,56 @@ void TQZDataSource::addButton(ButtonRole role, QZControl* button)
         m_buttons[role].append(button);
 }
 
+void TQZDataSource::setControls(const QList<QZControl*>& controls)
+{
+    m_controls.clear();
+    for (QZControl* control : controls)
+        m_controls.append(control);
+}
+
+QZControl* TQZDataSource::controlByName(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (const QZControlRef& ref : m_controls)
+        if (QZControl* control = ref.get(); control && control->name() == name)
+            return control;
+    return nullptr;
+}
+
 void TQZDataSource::HookStateChange(std::function<void()> formHandler)
 {
     m_formHandler = std::move(formHandler);
     if (m_hooked || !m_query)
         return;
     m_hooked = true;
-    connect(m_query, &TQZQuery::stateChanged, this, [this] {
-        if (ActiveColor)
-            Restyle();
-        if (m_formHandler)
-            m_formHandler();
-    });
+    connectStateChange();
+}
+
+void TQZDataSource::focusActiveControl(bool forInsert)
+{
+    QZControl* control = m_query ? controlByName(m_query->activeControl()) : nullptr;
+    if (!control || (forInsert && control->tag() == 5))
+        return;
+    control->setFocus();
+}
+
+void TQZDataSource::showEditingStarted(bool forInsert)
+{
+    setGridsEnabled(false);
+    if (forInsert || !m_query || m_query->isSilent())
+        return;
+    if (QZControl* control = controlByName(m_query->activeControl()))
+        control->setColor(m_query->colorOnFocus());
+}
+
+void TQZDataSource::setGridsEnabled(bool enabled)
+{
+    if (!m_query)
+        return;
+    for (QZGridLink* grid : m_query->grids())
+        if (grid->tag() != 1)
+            grid->setEnabled(enabled);
 }
 
 bool TQZDataSource::isBrowsing() const
@@ -62,10 +134,11 @@ bool TQZDataSource::isBrowsing() const
 
 bool TQZDataSource::isGovernedButton(const QZControl* control) const
 {
-    if (m_speedButtons.contains(control))
+    const auto refersTo = [control](const QZControlRef& ref) { return ref.refersTo(control); };
+    if (std::any_of(m_speedButtons.cbegin(), m_speedButtons.cend(), refersTo))
         return true;
-    for (const QList<QZControl*>& buttons : m_buttons)
-        if (buttons.contains(control))
+    for (const QList<QZControlRef>& buttons : m_buttons)
+        if (std::any_of(buttons.cbegin(), buttons.cend(), refersTo))
             return true;
     return false;
 }
@@ -73,8 +146,9 @@ bool TQZDataSource::isGovernedButton(const QZControl* control) const
 void TQZDataSource::ApplyRights()
 {
     const auto limit = [this](Role role, bool right) {
-        for (QZControl* button : m_buttons.value(role))
-            button->setEnabled(button->isEnabled() && right);
+        for (const QZControlRef& button : m_buttons.value(role))
+            if (button)
+                button->setEnabled(button->isEnabled() && right);
     };
     limit(Role::Add, RightAdd);
     limit(Role::New, RightAdd);
@@ -87,10 +161,12 @@ void TQZDataSource::ApplyRights()
 void TQZDataSource::restyleButtons(bool browsing)
 {
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
-        for (QZControl* button : it.value())
-            button->setEnabled(isBrowseButton(it.key()) ? browsing : !browsing);
-    for (QZControl* button : m_speedButtons)
-        button->setEnabled(browsing);
+        for (const QZControlRef& button : it.value())
+            if (button)
+                button->setEnabled(isBrowseButton(it.key()) ? browsing : !browsing);
+    for (const QZControlRef& button : m_speedButtons)
+        if (button)
+            button->setEnabled(browsing);
     ApplyRights();
 }
 
@@ -148,8 +224,8 @@ void TQZDataSource::Restyle()
 {
     const bool browsing = isBrowsing();
     restyleButtons(browsing);
-    for (QZControl* control : m_controls)
-        if (control && !isGovernedButton(control))
+    for (const QZControlRef& ref : m_controls)
+        if (QZControl* control = ref.get(); control && !isGovernedButton(control))
             restyleControl(*control, browsing);
 }
 

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "data/QZControl.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 namespace qz {
 
-class QZControl;
 class TQZQuery;
 
 // Follows its query's state and switches the form's buttons and controls
-// between browsing and editing, by the controls' Tag codes.
+// between browsing and editing, by the controls' Tag codes: it focuses and
+// colours the active control and locks the grids while a record is edited.
+// Neither the query nor the controls are owned; whichever goes first is
+// forgotten.
 class TQZDataSource : public QObject {
     Q_OBJECT
 
@@ -25,7 +30,7 @@ public:
     ~TQZDataSource() override;
 
     void setDataSet(TQZQuery* query);
-    TQZQuery* dataSet() const { return m_query; }
+    TQZQuery* dataSet() const;
 
     quint32 BrowseColor = 0x00E2FCF8;
     quint32 EditColor = 0x00FFFFFF;
@@ -45,8 +50,9 @@ public:
 
     void addButton(ButtonRole role, QZControl* button);
     void addSpeedButton(QZControl* button) { m_speedButtons.append(button); }
-    // The owning form's controls; none is owned.
-    void setControls(const QList<QZControl*>& controls) { m_controls = controls; }
+    // The owning form's controls; none is owned, a destroyed one is skipped.
+    void setControls(const QList<QZControl*>& controls);
+    QZControl* controlByName(const QString& name) const;
 
     // From now on every state change of the query restyles (while
     // ActiveColor is on), then runs the form's own handler.
@@ -55,15 +61,20 @@ public:
     void Restyle();
 
 private:
+    void connectQuery();
+    void connectStateChange();
     bool isBrowsing() const;
     bool isGovernedButton(const QZControl* control) const;
     void restyleButtons(bool browsing);
     void restyleControl(QZControl& control, bool browsing);
+    void focusActiveControl(bool forInsert);
+    void showEditingStarted(bool forInsert);
+    void setGridsEnabled(bool enabled);
 
-    TQZQuery* m_query = nullptr;
-    QHash<ButtonRole, QList<QZControl*>> m_buttons;
-    QList<QZControl*> m_speedButtons;
-    QList<QZControl*> m_controls;
+    QPointer<TQZQuery> m_query;
+    QHash<ButtonRole, QList<QZControlRef>> m_buttons;
+    QList<QZControlRef> m_speedButtons;
+    QList<QZControlRef> m_controls;
     std::function<void()> m_formHandler;
     bool m_hooked = false;
 };

@@ -45,19 +45,30 @@ TFieldsDataArray withSavedColumns(const TFieldsDataArray& rules, const QList<Sav
     return ordered;
 }
 
-void applyDisplayRules(TQZQuery& query, const TFieldsDataArray& rules, bool ruleOrder)
+QList<int> applyDisplayRules(QList<QZField>& fields, const TFieldsDataArray& rules, bool ruleOrder)
 {
-    if (query.fieldCount() < 2)
-        return;
-    QList<bool> described(query.fieldCount(), false);
     QList<int> order;
+    if (fields.size() < 2 || !ruleOrder) {
+        for (int i = 0; i < fields.size(); ++i)
+            order.append(i);
+        if (fields.size() < 2)
+            return order;
+    }
+    const auto indexOf = [&fields](const QString& name) {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    QList<bool> described(fields.size(), false);
+    QList<int> ruled;
     for (const TFieldsData& rule : rules) {
-        const int index = query.fieldIndex(rule.fieldName);
+        const int index = indexOf(rule.fieldName);
         if (index < 0 || described.at(index))
             continue;
         described[index] = true;
-        order.append(index);
-        QZField& field = query.field(index);
+        ruled.append(index);
+        QZField& field = fields[index];
         const QString kind = rule.dataKind.trimmed().toUpper();
         if (kind == QLatin1String("N")) {
             if (field.tag == 0)
@@ -76,18 +87,13 @@ void applyDisplayRules(TQZQuery& query, const TFieldsDataArray& rules, bool rule
             field.displayWidth = 0;
         }
     }
-    for (int i = 0; i < query.fieldCount(); ++i) {
+    for (int i = 0; i < fields.size(); ++i) {
         if (described.at(i))
             continue;
-        query.field(i).visible = false;
-        order.append(i);
+        fields[i].visible = false;
+        ruled.append(i);
     }
-    if (!ruleOrder) {
-        order.clear();
-        for (int i = 0; i < query.fieldCount(); ++i)
-            order.append(i);
-    }
-    query.setDisplayOrder(order);
+    return ruleOrder ? ruled : order;
 }
 
 } // namespace qz

@@ -5,7 +5,7 @@
 
 namespace qz {
 
-class TQZQuery;
+struct QZField;
 
 // The field descriptions as a grid's saved columns change them: the saved
 // order first, each saved width × 0.16 characters, a width under 2 hiding the
@@ -13,9 +13,10 @@ class TQZQuery;
 // saved column hidden.
 TFieldsDataArray withSavedColumns(const TFieldsDataArray& rules, const QList<SavedColumnSetting>& saved);
 
-// The look of the query's fields after opening, from the descriptions.
-// With `ruleOrder` (saved columns applied) the described fields come first,
-// in the descriptions' order; otherwise the fields keep the result's order.
-void applyDisplayRules(TQZQuery& query, const TFieldsDataArray& rules, bool ruleOrder);
+// The look of a query's fields after opening, from the descriptions; answers
+// the order the fields are shown in. With `ruleOrder` (saved columns applied)
+// the described fields come first, in the descriptions' order; otherwise the
+// fields keep the result's order.
+QList<int> applyDisplayRules(QList<QZField>& fields, const TFieldsDataArray& rules, bool ruleOrder);
 
 } // namespace qz

@@ -1,7 +1,7 @@
 #include "data/QZKeyCondition.h"
 
+#include "common/DateText.h"
 #include "common/NumberText.h"
-#include "data/DialectTranslator.h"
 #include "data/SqlQuoting.h"
 
 #include <QDate>
@@ -73,15 +73,11 @@ KeyTerm keyTerm(const QString& column, const KeyValue& key)
     if (dateOrNumber && isEmptyValue(value))
         return {column + QStringLiteral(" IS NULL"), std::nullopt};
     if (kind == ColumnKind::Date) {
-        QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                        : QDate::fromString(value.toString().trimmed(), Qt::ISODate);
-        if (date.isValid()) {
-            const QString written = sqlDate(date);
-            // The stored form is the one the dialect turns the literal into.
-            const QString stored = isoDateFromMonthDayYear(written);
-            return {column + QStringLiteral(" ='") + written + QStringLiteral("'"),
-                    stored.isEmpty() ? std::nullopt : std::optional<QVariant>(stored)};
-        }
+        const std::optional<QDate> date = value.typeId() == QMetaType::QDate
+            ? std::optional<QDate>(value.toDate())
+            : readStoredDate(QStringView(value.toString()).trimmed());
+        if (date && date->isValid())
+            return {column + QStringLiteral(" ='") + sqlDate(*date) + QStringLiteral("'"), QVariant(storedDate(*date))};
     } else if (kind == ColumnKind::Number || kind == ColumnKind::Integer) {
         bool ok = false;
         const double number = value.toString().trimmed().toDouble(&ok);

@@ -80,9 +80,9 @@ int QZQueryModel::columnCount(const QModelIndex& parent) const
 QString QZQueryModel::cellText(int row, int field) const
 {
     const QVariant value = m_query->rowValue(row, field);
-    if (m_query->fieldRules() && (value.typeId() == QMetaType::Double)) {
+    if (value.typeId() == QMetaType::Double) {
         const QString& name = m_query->field(field).name;
-        for (const TFieldsData& rule : *m_query->fieldRules())
+        for (const TFieldsData& rule : m_query->fieldRules())
             if (rule.fieldName.compare(name, Qt::CaseInsensitive) == 0 && !rule.decimals.isEmpty())
                 return RoundText(rule.decimals.toInt(), rule.roundRule, value.toDouble());
     }

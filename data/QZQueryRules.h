@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/QZControl.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -8,12 +10,10 @@
 
 namespace qz {
 
-class QZControl;
 class TQZQuery;
 
-// The rule records a form hands to its query. The query keeps a reference to
-// the form's list, so a change the form makes later (a message, a focus
-// control) counts from the next save on.
+// The rule records a form hands to its query. The query keeps its own copy;
+// a form that changes a rule later hands the list over again.
 
 // One column the form wants described in grids and checked at save.
 struct TFieldsData {
@@ -29,7 +29,7 @@ struct TFieldsData {
     QString pickList;     // items separated by ";" for a grid drop-down
     QString findKind;     // "T", "DT", "D" or "B"
     bool required = false;
-    QZControl* focusControl = nullptr; // none: the control bound to the column
+    QZControlRef focusControl; // none: the control bound to the column
     bool visible = true;
 };
 using TFieldsDataArray = QList<TFieldsData>;
@@ -38,7 +38,6 @@ using TFieldsDataArray = QList<TFieldsData>;
 struct TCheckFieldsData {
     QString fieldName;     // field of the query
     QString columnName;    // column in the check's statement
-    QString capturedValue; // the value when editing started; written by the query
     QString literal;       // when non-empty, compared instead of the field's value
     QString dataKind;      // "C", "N" or "D"
 };
@@ -53,7 +52,7 @@ struct TCheckData {
     QString fieldName;      // the check is skipped when the query has no such column
     QString extraCondition; // appended after the parts (" AND ..." when there are parts)
     bool alwaysRun = false; // kept for the record query's rules; no effect
-    QZControl* focusControl = nullptr;
+    QZControlRef focusControl;
     QString selectText;     // the statement's head; empty disables the check
     bool mustBeAbsent = false; // true: uniqueness check; false: existence check
     bool skipWhenEmpty = false;

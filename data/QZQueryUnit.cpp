@@ -7,7 +7,6 @@
 #include "data/DatabaseError.h"
 #include "data/QZCheckRules.h"
 #include "data/QZControl.h"
-#include "data/QZDataSourceUnit.h"
 #include "data/QZDisplayRules.h"
 #include "data/QZGridLink.h"
 #include "data/QZInsertRules.h"
@@ -52,24 +51,44 @@ void TQZQuery::setUpdateStatements(const QString& insertSql, const QString& modi
     m_deleteSql = deleteSql;
 }
 
-QZControl* TQZQuery::controlByName(const QString& name) const
+void TQZQuery::setControls(const QList<QZControl*>& controls)
 {
-    if (name.isEmpty())
-        return nullptr;
-    for (QZControl* control : m_controls)
-        if (control && control->name() == name)
-            return control;
-    return nullptr;
+    m_controls.clear();
+    for (QZControl* control : controls)
+        m_controls.append(control);
 }
 
 QZControl* TQZQuery::controlBoundTo(const QString& fieldName) const
 {
     if (fieldName.isEmpty())
         return nullptr;
-    for (QZControl* control : m_controls)
-        if (control && control->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+    for (const QZControlRef& ref : m_controls)
+        if (QZControl* control = ref.get(); control && control->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return control;
     return nullptr;
+}
+
+void TQZQuery::SetCheckRules(TCheckDataArray rules)
+{
+    m_checkRules = std::move(rules);
+    m_capturedCheckValues = QList<std::array<QString, kCheckPartCount>>(m_checkRules.size());
+}
+
+QString TQZQuery::capturedCheckValue(int check, int part) const
+{
+    if (check < 0 || check >= m_capturedCheckValues.size() || part < 0 || part >= kCheckPartCount)
+        return {};
+    return m_capturedCheckValues.at(check).at(std::size_t(part));
+}
+
+void TQZQuery::setFieldWidth(const QString& fieldName, int width)
+{
+    for (TFieldsData& rule : m_fieldRules)
+        if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            rule.displayWidth = width;
+    const int index = fieldIndex(fieldName);
+    if (index >= 0)
+        m_fields[index].displayWidth = width;
 }
 
 // ---------------------------------------------------------------- open, close
@@ -98,15 +117,15 @@ void TQZQuery::OpenQuery()
     m_displayOrder.clear();
     for (int i = 0; i < m_fields.size(); ++i)
         m_displayOrder.append(i);
-    if (m_fieldRules) {
+    if (!m_fieldRules.isEmpty()) {
         std::optional<QList<SavedColumnSetting>> saved;
         for (QZGridLink* grid : m_grids)
             if (!saved)
                 saved = grid->savedColumnSettings();
         if (saved)
-            applyDisplayRules(*this, withSavedColumns(*m_fieldRules, *saved), true);
+            m_displayOrder = applyDisplayRules(m_fields, withSavedColumns(m_fieldRules, *saved), true);
         else
-            applyDisplayRules(*this, *m_fieldRules, false);
+            m_displayOrder = applyDisplayRules(m_fields, m_fieldRules, false);
     }
     m_cache->fetchMore(kFirstChunk);
     m_state = State::Browse;
@@ -179,12 +198,8 @@ void TQZQuery::trackFooterSums() const
 {
     if (!m_cache || m_cache->sumsTracked())
         return;
-    if (!m_fieldRules) {
-        m_cache->trackSums({});
-        return;
-    }
     QList<int> columns;
-    for (const TFieldsData& rule : *m_fieldRules) {
+    for (const TFieldsData& rule : m_fieldRules) {
         if (rule.footerKind != QLatin1String("@Sum"))
             continue;
         const int column = fieldIndex(rule.footerField.isEmpty() ? rule.fieldName : rule.footerField);
@@ -379,10 +394,10 @@ QVariantList TQZQuery::currentValues() const
 
 double TQZQuery::footerSum(const QString& fieldName) const
 {
-    if (!m_cache || !m_fieldRules)
+    if (!m_cache)
         return 0;
     trackFooterSums();
-    for (const TFieldsData& rule : *m_fieldRules)
+    for (const TFieldsData& rule : m_fieldRules)
         if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return m_cache->sum(fieldIndex(rule.footerField.isEmpty() ? rule.fieldName : rule.footerField));
     return 0;
@@ -390,9 +405,7 @@ double TQZQuery::footerSum(const QString& fieldName) const
 
 QString TQZQuery::footerText(const QString& fieldName) const
 {
-    if (!m_fieldRules)
-        return {};
-    for (const TFieldsData& rule : *m_fieldRules) {
+    for (const TFieldsData& rule : m_fieldRules) {
         if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
             continue;
         if (rule.footerKind == QLatin1String("@Count"))
@@ -424,47 +437,27 @@ void TQZQuery::setState(State state)
 void TQZQuery::setSilent(bool on)
 {
     m_silent = on;
-    // Silent work does not flash the form's controls; restyling resumes after it.
-    if (m_dataSource)
-        m_dataSource->setActiveColor(!on);
-}
-
-void TQZQuery::focusActiveControl(bool forInsert)
-{
-    if (m_silent)
-        return;
-    QZControl* control = controlByName(m_activeControl);
-    if (!control || (forInsert && control->tag() == 5))
-        return;
-    control->setFocus();
-}
-
-void TQZQuery::setGridsEnabled(bool enabled)
-{
-    for (QZGridLink* grid : m_grids)
-        if (grid->tag() != 1)
-            grid->setEnabled(enabled);
+    emit silentChanged(on);
 }
 
 void TQZQuery::captureCheckValues(bool clear)
 {
-    if (!m_checkRules)
-        return;
-    for (TCheckData& check : *m_checkRules) {
-        for (TCheckFieldsData& part : check.parts) {
+    m_capturedCheckValues.resize(m_checkRules.size());
+    for (int i = 0; i < m_checkRules.size(); ++i) {
+        for (std::size_t p = 0; p < m_checkRules.at(i).parts.size(); ++p) {
+            const TCheckFieldsData& part = m_checkRules.at(i).parts.at(p);
+            QString& captured = m_capturedCheckValues[i][p];
             if (clear || part.fieldName.isEmpty() || !hasField(part.fieldName))
-                part.capturedValue.clear();
+                captured.clear();
             else
-                part.capturedValue = part.literal.isEmpty() ? fieldText(part.fieldName) : part.literal;
+                captured = part.literal.isEmpty() ? fieldText(part.fieldName) : part.literal;
         }
     }
 }
 
 void TQZQuery::applyEditRules()
 {
-    if (!m_editRules)
-        return;
-    for (const TEditData& rule : *m_editRules)
+    for (const TEditData& rule : m_editRules)
         setFieldValue(rule.fieldName, rule.value);
 }
 
@@ -499,7 +492,7 @@ void TQZQuery::finishEditing()
     m_oldValues.clear();
     m_buffer.clear();
     setState(State::Browse);
-    setGridsEnabled(true);
+    emit editingEnded();
     recalcFooters();
     setSilent(false);
 }
@@ -521,7 +514,7 @@ void TQZQuery::abandonEditing()
     }
     m_oldValues.clear();
     setState(State::Browse);
-    setGridsEnabled(true);
+    emit editingEnded();
 }
 
 // ---------------------------------------------------------------- operations
@@ -531,7 +524,8 @@ bool TQZQuery::AppendRecord()
     requireOpen();
     if (isEditing())
         throw SilentAbort();
-    focusActiveControl(true);
+    if (!m_silent)
+        emit editingStarting(true);
     if (BeforeInsert)
         BeforeInsert();
     QVariantList row;
@@ -548,11 +542,9 @@ bool TQZQuery::AppendRecord()
     m_bof = m_eof = false;
     emit stateChanged(m_state);
     captureCheckValues(true);
-    setGridsEnabled(false);
-    if (!m_insertRules)
-        return true;
+    emit editingStarted(true);
     try {
-        for (const TInsertData& rule : *m_insertRules) {
+        for (const TInsertData& rule : m_insertRules) {
             if (!applyInsertRule(*this, rule)) {
                 ShowErrorMessage(QStringLiteral("数据插入错误"));
                 return false;
@@ -574,28 +566,26 @@ void TQZQuery::EditRecord()
         throw SilentAbort();
     if (!m_silent)
         applyStatusLock(false);
-    focusActiveControl(false);
+    if (!m_silent)
+        emit editingStarting(false);
     captureCheckValues(false);
     if (BeforeEdit)
         BeforeEdit();
     m_oldValues = m_cache->row(m_current);
     m_buffer = m_oldValues;
     setState(State::Edit);
-    setGridsEnabled(false);
+    emit editingStarted(false);
     if (m_notEdit)
         m_notEdit = false;
     else
         applyEditRules();
-    if (!m_silent)
-        if (QZControl* control = controlByName(m_activeControl))
-            control->setColor(m_colorOnFocus);
 }
 
 bool TQZQuery::RegenerateNumber(const QString& fieldName)
 {
-    if (!isEditing() || !m_insertRules)
+    if (!isEditing())
         return false;
-    for (const TInsertData& rule : *m_insertRules)
+    for (const TInsertData& rule : m_insertRules)
         if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && isNumberRule(rule))
             return applyInsertRule(*this, rule);
     return false;

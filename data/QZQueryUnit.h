@@ -14,9 +14,7 @@
 
 namespace qz {
 
-class QZControl;
 class QZGridLink;
-class TQZDataSource;
 
 // How a field of the query is shown in grids.
 struct QZField {
@@ -82,29 +80,33 @@ public:
     void setFormValues(const QueryFormValues& values) { m_formValues = values; }
     const QueryFormValues& formValues() const { return m_formValues; }
 
-    // The form's controls (for focus and the bound control of a column), its
-    // grids and its data source. None is owned.
-    void setControls(const QList<QZControl*>& controls) { m_controls = controls; }
-    QZControl* controlByName(const QString& name) const;
+    // The form's controls, to find the one bound to a refused column; none is
+    // owned, and a destroyed one is skipped.
+    void setControls(const QList<QZControl*>& controls);
     QZControl* controlBoundTo(const QString& fieldName) const;
+    // The grids showing the query. A grid that goes away before its query
+    // must leave the list first.
     void addGrid(QZGridLink* grid) { m_grids.append(grid); }
-    // A grid that goes away before its query must leave the list first.
     void removeGrid(QZGridLink* grid) { m_grids.removeAll(grid); }
-    void setDataSource(TQZDataSource* source) { m_dataSource = source; }
-    TQZDataSource* dataSource() const { return m_dataSource; }
+    const QList<QZGridLink*>& grids() const { return m_grids; }
 
     // The form's handlers; each runs after the query's own step.
     std::function<void()> BeforeInsert, BeforeEdit, AfterOpen, AfterScroll, BeforePost, OnUpdateError;
 
-    // --- rules, kept by reference: the lists must outlive the query's use of them
-    void SetFieldRules(TFieldsDataArray& rules) { m_fieldRules = &rules; }
-    void SetCheckRules(TCheckDataArray& rules) { m_checkRules = &rules; }
-    void SetInsertRules(TInsertDataArray& rules) { m_insertRules = &rules; }
-    void SetEditRules(TEditDataArray& rules) { m_editRules = &rules; }
-    TFieldsDataArray* fieldRules() const { return m_fieldRules; }
-    TCheckDataArray* checkRules() const { return m_checkRules; }
-    TInsertDataArray* insertRules() const { return m_insertRules; }
-    TEditDataArray* editRules() const { return m_editRules; }
+    // --- rules, copied: the form may drop or change its lists afterwards
+    void SetFieldRules(TFieldsDataArray rules) { m_fieldRules = std::move(rules); }
+    void SetCheckRules(TCheckDataArray rules);
+    void SetInsertRules(TInsertDataArray rules) { m_insertRules = std::move(rules); }
+    void SetEditRules(TEditDataArray rules) { m_editRules = std::move(rules); }
+    const TFieldsDataArray& fieldRules() const { return m_fieldRules; }
+    const TCheckDataArray& checkRules() const { return m_checkRules; }
+    const TInsertDataArray& insertRules() const { return m_insertRules; }
+    const TEditDataArray& editRules() const { return m_editRules; }
+    // The text a check part's field had when editing started (its literal
+    // when it has one); empty for a new record.
+    QString capturedCheckValue(int check, int part) const;
+    // The grid width of a field, in characters, now and at every later open.
+    void setFieldWidth(const QString& fieldName, int width);
 
     // --- operations
     void OpenQuery();
@@ -145,12 +147,10 @@ public:
 
     // --- fields of the current record
     int fieldCount() const { return int(m_fields.size()); }
-    QZField& field(int index) { return m_fields[index]; }
     const QZField& field(int index) const { return m_fields.at(index); }
     int fieldIndex(const QString& name) const; // -1 for an unknown name
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     const QList<int>& displayOrder() const { return m_displayOrder; }
-    void setDisplayOrder(const QList<int>& order) { m_displayOrder = order; }
     // Values of the current record (the edit buffer while editing); an
     // unknown name raises DatabaseError.
     QVariant fieldValue(const QString& name) const;
@@ -194,14 +194,20 @@ signals:
     void fieldValueChanged(const QString& fieldName);
     void footersChanged();
     void recordCountArrived(int count);
+    // Editing is about to start: the form's active control takes the focus.
+    // Not sent in silent mode.
+    void editingStarting(bool forInsert);
+    // The record is now being added or edited; grids showing it stop taking input.
+    void editingStarted(bool forInsert);
+    // The record is no longer being edited (saved or given up).
+    void editingEnded();
+    void silentChanged(bool silent);
 
 private:
     void setState(State state);
     void setCurrent(int row);
     void requireOpen() const;
     void requireRow() const;
-    void focusActiveControl(bool forInsert);
-    void setGridsEnabled(bool enabled);
     void recalcFooters();
     void captureCheckValues(bool clear);
     void applyEditRules();
@@ -229,14 +235,15 @@ private:
     SqlType m_sqlType = SqlType::urStandard;
     QueryFormValues m_formValues;
 
-    QList<QZControl*> m_controls;
+    QList<QZControlRef> m_controls;
     QList<QZGridLink*> m_grids;
-    TQZDataSource* m_dataSource = nullptr;
 
-    TFieldsDataArray* m_fieldRules = nullptr;
-    TCheckDataArray* m_checkRules = nullptr;
-    TInsertDataArray* m_insertRules = nullptr;
-    TEditDataArray* m_editRules = nullptr;
+    TFieldsDataArray m_fieldRules;
+    TCheckDataArray m_checkRules;
+    TInsertDataArray m_insertRules;
+    TEditDataArray m_editRules;
+    // Per check, per part: the values captureCheckValues saw.
+    QList<std::array<QString, kCheckPartCount>> m_capturedCheckValues;
 
     std::unique_ptr<RowCache> m_cache;
     QList<QZField> m_fields;

@@ -1,5 +1,7 @@
 #include "data/SqlQuoting.h"
 
+#include "common/DateText.h"
+
 namespace qz {
 
 QString sqlText(const QString& value)
@@ -11,7 +13,7 @@ QString sqlText(const QString& value)
 
 QString sqlDate(const QDate& date)
 {
-    return date.toString(QStringLiteral("MM/dd/yyyy"));
+    return dialectDate(date);
 }
 
 } // namespace qz

@@ -4,9 +4,12 @@
 #include "app/MessagePort.h"
 #include "app/RecordingMessagePort.h"
 #include "app/RunWideValues.h"
+#include "common/AppErrors.h"
+#include "common/Clock.h"
 #include "common/QZCaptionEditUnit.h"
 #include "common/QZComboEditUnit.h"
 #include "common/QZComboUnit.h"
+#include "common/QZDataLink.h"
 #include "common/QZEditUnit.h"
 #include "data/QZDataSourceUnit.h"
 #include "data/QZQueryUnit.h"
@@ -299,6 +302,44 @@ TEST_F(DataAwareBoxes, ADateTheFieldRefusesBeepsOrBringsTheFocusBack)
     QTest::keyClicks(date, QStringLiteral("2005-1-2"));
     other->setFocus();
     EXPECT_EQ(query.fieldText(QStringLiteral("BACK_DATE")), QStringLiteral("2005-01-02"));
+}
+
+TEST_F(DataAwareBoxes, DatesAreReadTheOneWayWhetherTypedOrWrittenByTheLink)
+{
+    const QDate expected(2024, 3, 5);
+    setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(9, 0)); });
+    query.EditRecord();
+    QZDataLink link;
+    link.setDataSource(&source);
+    link.setDataField(QStringLiteral("BACK_DATE"));
+    for (const QString& text : {QStringLiteral("24-3-5"), QStringLiteral("2024/3/5"), QStringLiteral("2024-03-05 12:30"),
+                                QStringLiteral(" 2024.3.5 ")}) {
+        SCOPED_TRACE(text.toStdString());
+        link.updateRecord(QStringLiteral("2000-01-01"));
+        link.updateRecord(text);
+        EXPECT_EQ(query.fieldValue(QStringLiteral("BACK_DATE")), QVariant(expected));
+    }
+    for (const QString& text : {QStringLiteral("24-2-30"), QStringLiteral("2024-3/5"), QStringLiteral("abc")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_THROW(link.updateRecord(text), ConvertError);
+        EXPECT_EQ(query.fieldValue(QStringLiteral("BACK_DATE")), QVariant(expected)) << "left as it was";
+    }
+
+    TQZDBEdit* date = add<TQZDBEdit>();
+    date->setDataSource(&source);
+    date->setDataField(QStringLiteral("BACK_DATE"));
+    show();
+    for (const QString& typed : {QStringLiteral("24-3-6"), QStringLiteral("2024/3/6")}) {
+        SCOPED_TRACE(typed.toStdString());
+        link.updateRecord(QStringLiteral("2000-01-01"));
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, typed);
+        other->setFocus();
+        EXPECT_EQ(query.fieldValue(QStringLiteral("BACK_DATE")), QVariant(QDate(2024, 3, 6)));
+    }
+    EXPECT_TRUE(port.messages().isEmpty());
+    setClock({});
 }
 
 TEST_F(DataAwareBoxes, RestyleGovernsTheBoxesByTag)

@@ -43,7 +43,7 @@ struct ClientRules {
         }
 
         TCheckData recordCheck;
-        recordCheck.parts[0] = {QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("CLIENT_RECORD_ID"), {}, {}, QStringLiteral("C")};
+        recordCheck.parts[0] = {QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("CLIENT_RECORD_ID"), {}, QStringLiteral("C")};
         recordCheck.message = QStringLiteral("纪录编号重复");
         recordCheck.fieldName = QStringLiteral("CLIENT_RECORD_ID");
         recordCheck.selectText = QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE ");
@@ -52,7 +52,7 @@ struct ClientRules {
         checks.append(recordCheck);
         if (checkOrderNumber) {
             TCheckData orderCheck;
-            orderCheck.parts[0] = {QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("CLIENT_ORDER_ID"), {}, {}, QStringLiteral("C")};
+            orderCheck.parts[0] = {QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("CLIENT_ORDER_ID"), {}, QStringLiteral("C")};
             orderCheck.message = QStringLiteral("订单编号重复");
             orderCheck.fieldName = QStringLiteral("CLIENT_ORDER_ID");
             orderCheck.selectText = QStringLiteral("SELECT CLIENT_ORDER_ID FROM QZ_CLIENT_TABLE WHERE ");

@@ -1,7 +1,13 @@
 #include "FakeControls.h"
 #include "QZQueryTestSupport.h"
 
+#include "ClientRules.h"
+
+#include "common/AppErrors.h"
 #include "data/QZDataSourceUnit.h"
+#include "data/QZGridLink.h"
+
+#include <QPointer>
 
 using namespace qz;
 using namespace qz::test;
@@ -71,7 +77,6 @@ TEST_F(DataSource, ControlsAreLockedAndColouredByTheirTag)
         {100, K::Input, false, false, true, true, true, true, false},
     };
     for (const Case& c : cases) {
-        query->CloseQuery();
         FakeControl control(QStringLiteral("c"), c.tag, c.kind);
         source.setControls({&control});
         query->OpenQuery();
@@ -87,6 +92,7 @@ TEST_F(DataSource, ControlsAreLockedAndColouredByTheirTag)
         if (c.tag == 3)
             EXPECT_FALSE(control.tabStop);
         query->CancelRecord();
+        query->CloseQuery(); // while this pass's control still lives
     }
 }
 
@@ -110,4 +116,124 @@ TEST_F(DataSource, SilentWorkDoesNotRestyle)
     EXPECT_TRUE(query->VerifyRecord(QStringLiteral("已打单")));
     EXPECT_EQ(box.color, 0u);
     EXPECT_TRUE(source.ActiveColor);
+}
+
+TEST_F(DataSource, TheActiveControlIsFocusedAndColouredWhenEditingStarts)
+{
+    FakeControl box(QStringLiteral("box"), 0);
+    FakeControl keyBox(QStringLiteral("keyBox"), 5);
+    source.setControls({&box, &keyBox});
+    query->setColorOnFocus(0x00123456);
+    query->setActiveControl(QStringLiteral("box"));
+    query->OpenQuery();
+    query->EditRecord();
+    EXPECT_EQ(box.focusCount, 1);
+    EXPECT_EQ(box.color, 0x00123456u);
+    query->CancelRecord();
+    ASSERT_TRUE(query->AppendRecord());
+    EXPECT_EQ(box.focusCount, 2);
+    EXPECT_EQ(box.color, 0x00FFFFFFu); // a new record keeps the editing colour
+    query->CancelRecord();
+    // A key box is not focused for a new record, whose key the rules fill.
+    query->setActiveControl(QStringLiteral("keyBox"));
+    ASSERT_TRUE(query->AppendRecord());
+    EXPECT_EQ(keyBox.focusCount, 0);
+    query->CancelRecord();
+    query->EditRecord();
+    EXPECT_EQ(keyBox.focusCount, 1);
+    query->CancelRecord();
+    // Silent work neither focuses nor colours.
+    EXPECT_TRUE(query->VerifyRecord(QStringLiteral("已打单")));
+    EXPECT_EQ(keyBox.focusCount, 1);
+}
+
+TEST_F(DataSource, ForgetsControlsDestroyedBeforeIt)
+{
+    FakeControl survivor(QStringLiteral("survivor"), 0);
+    auto gone = std::make_unique<FakeControl>(QStringLiteral("gone"), 0);
+    auto goneButton = std::make_unique<FakeControl>(QStringLiteral("button_cancel"), 0, QZControl::Kind::Button);
+    auto goneSpeed = std::make_unique<FakeControl>(QStringLiteral("SpeedButton2"), 0, QZControl::Kind::Button);
+    source.setControls({gone.get(), &survivor});
+    source.addButton(TQZDataSource::ButtonRole::Cancel, goneButton.get());
+    source.addSpeedButton(goneSpeed.get());
+    query->setActiveControl(QStringLiteral("gone"));
+    query->OpenQuery();
+    gone.reset();
+    goneButton.reset();
+    goneSpeed.reset();
+    query->EditRecord();
+    EXPECT_FALSE(survivor.readOnly);
+    query->CancelRecord();
+    query->CloseQuery();
+    source.Restyle();
+    source.ApplyRights();
+    EXPECT_TRUE(survivor.readOnly);
+    EXPECT_EQ(source.controlByName(QStringLiteral("gone")), nullptr);
+}
+
+// A form's parts die in either order: the form (with its data source,
+// controls and grids) before the query it was given, or the query first.
+TEST_F(DataSource, AnOwnerDestroyedBeforeItsQueryLeavesTheQueryWorking)
+{
+    addClient(QStringLiteral("R2"), QStringLiteral("乙"));
+    {
+        ClientRules rules(formValues(), false, true);
+        query->SetInsertRules(rules.inserts);
+        query->SetCheckRules(rules.checks);
+        query->SetEditRules(rules.edits);
+    } // the form's lists go; the query keeps its own
+    FakeGrid grid;
+    query->addGrid(&grid);
+    auto owner = std::make_unique<QObject>();
+    QPointer<TQZDataSource> formSource = new TQZDataSource(owner.get());
+    auto box = std::make_unique<FakeControl>(QStringLiteral("box"), 0, QZControl::Kind::Input,
+                                             QStringLiteral("CLIENT_ORDER_ID"));
+    formSource->setDataSet(query.get());
+    formSource->setControls({box.get()});
+    formSource->ActiveColor = true;
+    formSource->HookStateChange();
+    query->setControls({box.get()});
+    query->setActiveControl(QStringLiteral("box"));
+    query->OpenQuery();
+    query->EditRecord();
+    EXPECT_FALSE(grid.enabled);
+    query->CancelRecord();
+    EXPECT_TRUE(grid.enabled);
+
+    box.reset();
+    owner.reset();
+    EXPECT_TRUE(formSource.isNull());
+    ASSERT_TRUE(query->AppendRecord());
+    EXPECT_FALSE(query->fieldText(QStringLiteral("CLIENT_RECORD_ID")).isEmpty()); // the copied insert rules ran
+    query->setFieldValue(QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("O1"));
+    ASSERT_TRUE(query->SaveRecord());
+    now = now.addSecs(1); // the next time-stamped record number
+    ASSERT_TRUE(query->AppendRecord());
+    query->setFieldValue(QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("O1"));
+    EXPECT_THROW(query->SaveRecord(), SilentAbort); // the copied check still refuses, with no box to focus
+    EXPECT_EQ(port.texts().last(), QStringLiteral("订单编号重复"));
+    query->CancelRecord();
+    query->removeGrid(&grid);
+    query->CloseQuery();
+}
+
+TEST_F(DataSource, AQueryDestroyedBeforeItsDataSourceIsForgotten)
+{
+    FakeControl box(QStringLiteral("box"), 0);
+    source.setControls({&box});
+    query->OpenQuery();
+    query->EditRecord();
+    EXPECT_FALSE(box.readOnly);
+    query.reset();
+    EXPECT_EQ(source.dataSet(), nullptr);
+    source.Restyle(); // no query: the browsing look
+    EXPECT_TRUE(box.readOnly);
+    EXPECT_TRUE(add.enabled);
+    EXPECT_FALSE(save.enabled);
+
+    query = clientQuery();
+    source.setDataSet(query.get());
+    query->OpenQuery();
+    query->EditRecord();
+    EXPECT_FALSE(box.readOnly);
 }

@@ -132,6 +132,7 @@ TEST_F(InsertRules, PlainCounterOfWidthZeroCountsWithinItsCondition)
     EXPECT_EQ(query.fieldText(QStringLiteral("FILE_ORDER")), QStringLiteral("4"));
     query.CancelRecord();
     rules[0].extraCondition = QStringLiteral(" CLIENT_RECORD_ID = 'R3'");
+    query.SetInsertRules(rules);
     ASSERT_TRUE(query.AppendRecord());
     EXPECT_EQ(query.fieldText(QStringLiteral("FILE_ORDER")), QStringLiteral("1"));
 }

@@ -3,6 +3,7 @@
 #include "QZQueryTestSupport.h"
 
 #include "common/AppErrors.h"
+#include "data/QZDataSourceUnit.h"
 #include "data/QZKeyCondition.h"
 
 using namespace qz;
@@ -104,6 +105,7 @@ TEST_F(QuerySave, QuotesInValuesAreSavedCheckedAndFoundAgain)
 {
     addClient(QStringLiteral("R'1"), QStringLiteral("甲"), QStringLiteral("A'B"));
     rules.inserts.removeLast(); // typed order numbers: a duplicate is refused, not renumbered
+    query->SetInsertRules(rules.inserts);
     query->OpenQuery();
     query->EditRecord();
     query->setFieldValue(QStringLiteral("CLIENT_NAME"), QStringLiteral("O'Brien"));
@@ -352,6 +354,8 @@ TEST_F(QuerySave, GridsAreDisabledExactlyWhileEditing)
     keptGrid.gridTag = 1;
     query->addGrid(&grid);
     query->addGrid(&keptGrid);
+    TQZDataSource source; // shows the query's editing on its grids
+    source.setDataSet(query.get());
     QList<TQZQuery::State> states;
     QObject::connect(query.get(), &TQZQuery::stateChanged, [&states](TQZQuery::State s) { states.append(s); });
     query->OpenQuery();
