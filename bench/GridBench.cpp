@@ -2,9 +2,9 @@
 // count footers, memory growth, and jumping to the last row. Prints the
 // median of several runs; a timed command, not a check.
 
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
-#include "common/QZNDBGridUnit.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
+#include "forms/QZNDBGridUnit.h"
 #include "data/DatabaseSetup.h"
 #include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"

@@ -2,7 +2,7 @@
 // last row, and adding records one by one with the record table's rules.
 // Prints the median of several runs; a timed command, not a check.
 
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "common/Clock.h"
 #include "data/DatabaseSetup.h"
 #include "data/QZQueryModel.h"
