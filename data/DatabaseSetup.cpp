@@ -5,12 +5,13 @@
 #include "data/EngineError.h"
 #include "data/SqliteDatabase.h"
 
+#include "data/SqliteSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace qz {
 
@@ -34,32 +35,25 @@ QString columnDefinition(const TableDef& table, const ColumnDef& column)
     return column.name;
 }
 
-void execOrThrow(QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    if (!q.exec(statement))
-        throw EngineError(EngineErrorEntry{0, 0, 0, q.lastError().nativeErrorCode().toInt(),
-                                           q.lastError().text() + QStringLiteral(" [%1]").arg(statement)});
-}
-
 void buildDatabaseFile(const QString& path)
 {
-    const QString connection = QStringLiteral("qz-setup");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw EngineError(EngineErrors::databaseUnavailable(db.lastError().text() + QStringLiteral(" [%1]").arg(path)));
-        execOrThrow(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-        execOrThrow(db, QStringLiteral("BEGIN"));
-        for (const QString& s : schemaStatements(SchemaDescription::standard()))
-            execOrThrow(db, s);
-        for (const QString& s : catalogueStatements())
-            execOrThrow(db, s);
-        execOrThrow(db, QStringLiteral("COMMIT"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
+    if (opened != SQLITE_OK)
+        throw sqliteError(db, path);
+    auto run = [db](const QString& statement) {
+        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(db, statement);
+    };
+    run(QStringLiteral("PRAGMA journal_mode=WAL"));
+    run(QStringLiteral("BEGIN"));
+    for (const QString& s : schemaStatements(SchemaDescription::standard()))
+        run(s);
+    for (const QString& s : catalogueStatements())
+        run(s);
+    run(QStringLiteral("COMMIT"));
 }
 
 } // namespace

@@ -20,7 +20,33 @@ enum Tag : char {
     kBytes,     // size, bytes
     kNullBytes, // QVariant(QByteArray())
     kOther,     // size, the variant as QDataStream writes it
+    kIsoDate,   // 10 bytes "yyyy-MM-dd", read as a date when unpacked
+    kShortText, // kShortText + size, then UTF-8: most texts take one byte less
 };
+
+constexpr int kShortTextLimit = 256 - kShortText;
+
+// "yyyy-MM-dd" read without building a string; an invalid date otherwise.
+int digitsAt(const char* text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+QDate isoDate(const char* text)
+{
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
 
 class Reader {
 public:
@@ -34,7 +60,14 @@ public:
 
     QVariant next()
     {
-        switch (Tag(*m_at++)) {
+        const unsigned char tag = static_cast<unsigned char>(*m_at++);
+        if (tag >= kShortText) {
+            const int size = tag - kShortText;
+            const char* text = m_at;
+            m_at += size;
+            return QString::fromUtf8(text, size);
+        }
+        switch (Tag(tag)) {
         case kInvalid:
             return {};
         case kNull:
@@ -69,13 +102,26 @@ public:
             stream >> value;
             return value;
         }
+        case kIsoDate: {
+            const char* text = m_at;
+            m_at += 10;
+            const QDate date = isoDate(text);
+            return date.isValid() ? QVariant(date) : QVariant(QString::fromUtf8(text, 10));
+        }
+        case kShortText:
+            break;
         }
         return {};
     }
 
     void skip()
     {
-        switch (Tag(*m_at++)) {
+        const unsigned char tag = static_cast<unsigned char>(*m_at++);
+        if (tag >= kShortText) {
+            m_at += tag - kShortText;
+            return;
+        }
+        switch (Tag(tag)) {
         case kInvalid:
         case kNullText:
         case kNullBytes:
@@ -88,10 +134,15 @@ public:
         case kDate:
             m_at += 8;
             return;
+        case kIsoDate:
+            m_at += 10;
+            return;
         case kText:
         case kBytes:
         case kOther:
             m_at += sized();
+            return;
+        case kShortText:
             return;
         }
     }
@@ -153,7 +204,25 @@ void PackedRowWriter::addSized(char tag, const char* bytes, qsizetype size)
 
 void PackedRowWriter::addText(const char* utf8, int size)
 {
+    if (size < kShortTextLimit) {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + 1 + size);
+        char* out = m_bytes.data() + at;
+        out[0] = char(kShortText + size);
+        std::memcpy(out + 1, utf8, size);
+        return;
+    }
     addSized(kText, utf8, size);
+}
+
+bool PackedRowWriter::addIsoDate(const char* text, int size)
+{
+    // The shape is checked here; the date itself is read when unpacked.
+    if (size != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    m_bytes.append(char(kIsoDate));
+    m_bytes.append(text, 10);
+    return true;
 }
 
 void PackedRowWriter::addNullText()
@@ -200,7 +269,7 @@ void PackedRowWriter::addValue(const QVariant& value)
             addNullText();
         } else {
             const QByteArray utf8 = text.toUtf8();
-            addSized(kText, utf8.constData(), utf8.size());
+            addText(utf8.constData(), int(utf8.size()));
         }
         return;
     }

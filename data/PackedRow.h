@@ -16,6 +16,8 @@ public:
 
     void addValue(const QVariant& value); // any value
     void addText(const char* utf8, int size); // a text that is not null
+    // A date as stored, "yyyy-MM-dd"; false (nothing added) for another shape.
+    bool addIsoDate(const char* text, int size);
     void addNullText();                       // a text variant holding a null string
     void addNull(QMetaType type);             // a null value of the given type
     void addReal(double value);

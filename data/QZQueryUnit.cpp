@@ -23,6 +23,8 @@ namespace {
 // Rows read at open and by each step of a grid's scrolling.
 constexpr int kFirstChunk = 256;
 constexpr int kNavigationChunk = 1024;
+// Rows read ahead in one turn of the event loop: a few milliseconds' work.
+constexpr int kReadAheadChunk = 4096;
 
 } // namespace
 
@@ -106,7 +108,6 @@ void TQZQuery::OpenQuery()
         else
             applyDisplayRules(*this, *m_fieldRules, false);
     }
-    trackFooterSums();
     m_cache->fetchMore(kFirstChunk);
     m_state = State::Browse;
     m_current = m_cache->heldCount() > 0 ? 0 : -1;
@@ -117,8 +118,41 @@ void TQZQuery::OpenQuery()
     emit currentRowChanged(m_current);
     for (QZGridLink* grid : m_grids)
         grid->rebuildColumns();
+    scheduleReading();
     if (AfterOpen)
         AfterOpen();
+}
+
+// The first screen is shown before the count, the footers and the rest of
+// the rows are read: those follow in later turns of the event loop, a piece
+// at a time, so typing is never held up and the snapshot is let go soon.
+void TQZQuery::scheduleReading()
+{
+    const quint64 generation = ++m_readingGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { continueReading(generation); }, Qt::QueuedConnection);
+}
+
+void TQZQuery::continueReading(quint64 generation)
+{
+    if (generation != m_readingGeneration || !m_cache)
+        return;
+    try {
+        if (!m_cache->totalCountKnown()) {
+            m_cache->totalCount();
+            emit recordCountArrived(recordCount());
+            emit footersChanged();
+        } else if (!m_cache->sumsTracked()) {
+            trackFooterSums();
+            emit footersChanged();
+        } else if (!m_cache->readAhead(kReadAheadChunk)) {
+            return;
+        }
+    } catch (const DatabaseError&) {
+        // The rows already shown stay; whatever asks for more meets the error itself.
+        return;
+    }
+    scheduleReading();
 }
 
 void TQZQuery::CloseQuery()
@@ -126,6 +160,7 @@ void TQZQuery::CloseQuery()
     if (!isOpen())
         return;
     emit aboutToReset();
+    ++m_readingGeneration;
     m_cache.reset();
     m_fields.clear();
     m_displayOrder.clear();
@@ -140,10 +175,14 @@ void TQZQuery::CloseQuery()
         grid->forgetColumnLayout();
 }
 
-void TQZQuery::trackFooterSums()
+void TQZQuery::trackFooterSums() const
 {
-    if (!m_fieldRules)
+    if (!m_cache || m_cache->sumsTracked())
         return;
+    if (!m_fieldRules) {
+        m_cache->trackSums({});
+        return;
+    }
     QList<int> columns;
     for (const TFieldsData& rule : *m_fieldRules) {
         if (rule.footerKind != QLatin1String("@Sum"))
@@ -152,8 +191,7 @@ void TQZQuery::trackFooterSums()
         if (column >= 0)
             columns.append(column);
     }
-    if (!columns.isEmpty())
-        m_cache->trackSums(columns);
+    m_cache->trackSums(columns);
 }
 
 // ---------------------------------------------------------------- rows
@@ -161,6 +199,16 @@ void TQZQuery::trackFooterSums()
 int TQZQuery::recordCount() const
 {
     return m_cache ? m_cache->totalCount() : 0;
+}
+
+bool TQZQuery::recordCountKnown() const
+{
+    return !m_cache || m_cache->totalCountKnown();
+}
+
+bool TQZQuery::footersReady() const
+{
+    return !m_cache || (m_cache->totalCountKnown() && m_cache->sumsTracked());
 }
 
 int TQZQuery::fetchMore(int chunk)
@@ -333,6 +381,7 @@ double TQZQuery::footerSum(const QString& fieldName) const
 {
     if (!m_cache || !m_fieldRules)
         return 0;
+    trackFooterSums();
     for (const TFieldsData& rule : *m_fieldRules)
         if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return m_cache->sum(fieldIndex(rule.footerField.isEmpty() ? rule.fieldName : rule.footerField));

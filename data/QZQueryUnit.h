@@ -130,7 +130,10 @@ public:
     bool isOpen() const { return m_state != State::Closed; }
     bool isEditing() const { return m_state == State::Insert || m_state == State::Edit; }
     bool isEmpty() const { return recordCount() == 0; }
-    int recordCount() const; // exact, without reading the rows
+    int recordCount() const; // exact, without reading the rows (counted now if not yet known)
+    bool recordCountKnown() const;
+    // The count and the sums of the footers are known (they follow the first screen).
+    bool footersReady() const;
     int recNo() const { return m_current; } // 0-based, -1 without a row
     bool first();
     bool next();
@@ -190,6 +193,7 @@ signals:
     void rowChanged(int row);
     void fieldValueChanged(const QString& fieldName);
     void footersChanged();
+    void recordCountArrived(int count);
 
 private:
     void setState(State state);
@@ -206,7 +210,9 @@ private:
     void finishEditing();
     void abandonEditing();
     bool saveThroughUpdateObject();
-    void trackFooterSums();
+    void trackFooterSums() const;
+    void scheduleReading();
+    void continueReading(quint64 generation);
 
     Database& m_db;
     QString m_name;
@@ -245,6 +251,7 @@ private:
     bool m_silent = false;
     bool m_skipConfirmation = false;
     bool m_deferredDelete = false;
+    quint64 m_readingGeneration = 0;
 };
 
 } // namespace qz

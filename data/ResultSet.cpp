@@ -9,9 +9,9 @@
 
 namespace qz {
 
-ResultSet::ResultSet(std::shared_ptr<QSqlQuery> query, QStringList names, QList<std::optional<ColumnKind>> kinds,
+ResultSet::ResultSet(std::unique_ptr<ResultCursor> cursor, QStringList names, QList<std::optional<ColumnKind>> kinds,
                      std::shared_ptr<DataSetRegistry> registry)
-    : m_query(std::move(query))
+    : m_cursor(std::move(cursor))
     , m_names(std::move(names))
     , m_kinds(std::move(kinds))
     , m_registry(std::move(registry))
@@ -34,30 +34,20 @@ void ResultSet::close()
     m_active = false;
     m_eof = m_bof = true;
     m_row = -1;
-    releaseQuery();
+    m_cursor.reset();
     m_values = {};
     if (m_registry)
         m_registry->remove(this);
 }
 
-void ResultSet::releaseQuery()
-{
-    if (!m_query)
-        return;
-    // A reset statement holds no lock and may run again for someone else.
-    m_query->finish();
-    m_query.reset();
-}
-
 bool ResultSet::readTo(int row)
 {
-    while (m_rowsRead <= row && m_query) {
-        if (!m_query->next()) {
-            releaseQuery();
+    while (m_rowsRead <= row && m_cursor) {
+        if (!m_cursor->next(m_values)) {
+            // A statement let go holds no lock and may run again for someone else.
+            m_cursor.reset();
             break;
         }
-        for (int column = 0; column < m_names.size(); ++column)
-            m_values.append(m_query->value(column));
         ++m_rowsRead;
     }
     return row < m_rowsRead;
@@ -183,7 +173,7 @@ QVariant ResultSet::value(int column) const
     requireRow();
     if (column < 0 || column >= m_names.size())
         throw DatabaseError(QStringLiteral("字段序号 %1 超出范围").arg(column));
-    return typedColumnValue(m_values.at(m_row * m_names.size() + column), m_kinds.at(column));
+    return m_values.at(m_row * m_names.size() + column);
 }
 
 QVariant typedColumnValue(const QVariant& raw, std::optional<ColumnKind> kind)
@@ -234,8 +224,8 @@ QString ResultSet::text(int column) const
 void DataSetRegistry::closeAll()
 {
     // Closing removes a set from the list; take a copy first.
-    const QList<ResultSet*> sets = m_sets;
-    for (ResultSet* set : sets)
+    const QList<OpenDataSet*> sets = m_sets;
+    for (OpenDataSet* set : sets)
         set->close();
 }
 

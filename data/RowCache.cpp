@@ -1,5 +1,7 @@
 #include "data/RowCache.h"
 
+#include <limits>
+
 namespace qz {
 
 RowCache::RowCache(std::unique_ptr<RowStream> stream)
@@ -10,21 +12,35 @@ RowCache::RowCache(std::unique_ptr<RowStream> stream)
     m_names = m_stream->columnNames();
     for (int i = 0; i < m_names.size(); ++i)
         m_kinds.append(m_stream->columnKind(i));
-    m_unfetched = m_stream->totalCount();
-    // The snapshot is held only while rows remain to be read.
-    if (m_unfetched == 0)
-        m_stream->close();
 }
 
 RowCache::~RowCache() = default;
 
+int RowCache::totalCount()
+{
+    if (!m_stream)
+        return heldCount();
+    return heldCount() + m_stream->remainingCount();
+}
+
+bool RowCache::totalCountKnown() const
+{
+    return !m_stream || m_stream->knownRemainingCount() >= 0;
+}
+
+int RowCache::nextChunk(int chunk)
+{
+    if (!m_stream || chunk <= 0)
+        return 0;
+    return qMin(chunk, m_stream->buffer(chunk));
+}
+
 int RowCache::fetchMore(int chunk)
 {
-    if (!m_stream || m_unfetched <= 0 || chunk <= 0)
+    if (!canFetchMore() || chunk <= 0)
         return 0;
     QList<QByteArray> rows;
-    rows.reserve(qMin(chunk, m_unfetched));
-    const int got = m_stream->fetch(qMin(chunk, m_unfetched), rows);
+    const int got = m_stream->fetch(chunk, rows);
     if (got > 0) {
         if (m_fetched == m_rows.size()) {
             m_rows.append(std::move(rows));
@@ -34,12 +50,6 @@ int RowCache::fetchMore(int chunk)
         }
         m_fetched += got;
     }
-    m_unfetched -= got;
-    if (m_stream->atEnd() || got == 0) {
-        // The snapshot answered fewer rows than it counted: keep the count honest.
-        m_unfetched = 0;
-        m_stream->close();
-    }
     return got;
 }
 
@@ -47,6 +57,11 @@ void RowCache::fetchUpTo(int row, int chunk)
 {
     while (row >= m_fetched && canFetchMore() && fetchMore(chunk) > 0) {
     }
+}
+
+bool RowCache::readAhead(int rows)
+{
+    return m_stream && m_stream->readAhead(rows);
 }
 
 void RowCache::setRow(int row, const QVariantList& values)
@@ -80,6 +95,7 @@ QVariantList RowCache::takeRow(int row)
 void RowCache::trackSums(const QList<int>& columns)
 {
     m_sums.clear();
+    m_sumsTracked = true;
     QStringList expressions;
     QList<int> wanted;
     for (int column : columns) {
@@ -89,17 +105,27 @@ void RowCache::trackSums(const QList<int>& columns)
         wanted.append(column);
         expressions.append(QStringLiteral("SUM(%1)").arg(m_names.at(column)));
     }
-    // While the stream is open the database sums its snapshot, which is
-    // the whole list as long as nothing was changed here (it is called at open).
-    if (m_stream && m_unfetched > 0 && !m_changed && !expressions.isEmpty()) {
+    if (wanted.isEmpty())
+        return;
+    // While nothing was changed here, the snapshot's sums are the list's;
+    // otherwise the rows held plus those still to come are summed.
+    if (m_stream && m_stream->holdsSnapshot() && !m_changed) {
         const QVariantList totals = m_stream->aggregate(expressions);
         for (int i = 0; i < wanted.size(); ++i)
             m_sums[wanted.at(i)] = totals.value(i).toDouble();
         return;
     }
-    for (const QByteArray& packed : m_rows)
+    if (m_stream && m_stream->holdsSnapshot())
+        m_stream->buffer(std::numeric_limits<int>::max());
+    auto add = [&](const QByteArray& packed) {
         for (int column : wanted)
             m_sums[column] += packedValue(packed, column).toDouble();
+    };
+    for (const QByteArray& packed : m_rows)
+        add(packed);
+    if (m_stream)
+        for (const QByteArray& packed : m_stream->waitingRows())
+            add(packed);
 }
 
 void RowCache::addToSums(const QByteArray& packed, double sign)

@@ -14,8 +14,10 @@ namespace qz {
 // The rows of a list as far as they have been read, plus the rows added and
 // removed here since. Database rows come from a stream in chunks; rows added
 // here are held after them, so fetching more inserts before the added rows
-// (at fetchedCount()). Rows are held packed, one block of bytes each. The exact number of rows and the sums of chosen
-// columns are known from the start and follow every change.
+// (at fetchedCount()). Rows are held packed, one block of bytes each. The
+// exact number of rows and the sums of chosen columns are worked out on the
+// stream's snapshot when first asked for (or ahead, by the owner's background
+// work) and then follow every change made here.
 class RowCache {
 public:
     RowCache() = default;
@@ -28,17 +30,22 @@ public:
     const QStringList& columnNames() const { return m_names; }
     std::optional<ColumnKind> columnKind(int column) const { return m_kinds.value(column); }
 
-    int totalCount() const { return int(m_rows.size()) + m_unfetched; }
+    // Exact; asks the stream for its count when not yet known.
+    int totalCount();
+    bool totalCountKnown() const;
     int heldCount() const { return int(m_rows.size()); }
     int fetchedCount() const { return m_fetched; }
-    int unfetchedCount() const { return m_unfetched; }
-    bool canFetchMore() const { return m_unfetched > 0; }
+    bool canFetchMore() const { return m_stream && !m_stream->atEnd(); }
     // Rows the next fetchMore(chunk) will bring.
-    int nextChunk(int chunk) const { return qMin(chunk, m_unfetched); }
+    int nextChunk(int chunk);
     // Reads up to `chunk` more database rows, inserted at fetchedCount().
     int fetchMore(int chunk);
     // Reads until `row` is held or nothing is left to read.
     void fetchUpTo(int row, int chunk);
+
+    // One piece of background work on the stream's snapshot; answers whether
+    // more remains (see RowStream::readAhead).
+    bool readAhead(int rows);
 
     QVariantList row(int row) const { return unpackRow(m_rows.at(row)); }
     QVariant value(int row, int column) const { return packedValue(m_rows.at(row), column); }
@@ -48,9 +55,10 @@ public:
     QVariantList takeRow(int row);
 
     // Sums over the whole list of the given columns, read once from the
-    // database and then kept by the changes made here. Called right after
-    // opening, before rows change.
+    // stream's snapshot (or from the rows, once it is let go) and then kept by
+    // the changes made here.
     void trackSums(const QList<int>& columns);
+    bool sumsTracked() const { return m_sumsTracked; }
     double sum(int column) const { return m_sums.value(column); }
 
 private:
@@ -61,8 +69,8 @@ private:
     QList<std::optional<ColumnKind>> m_kinds;
     QList<QByteArray> m_rows; // packed, see data/PackedRow.h
     int m_fetched = 0;
-    int m_unfetched = 0;
     QHash<int, double> m_sums;
+    bool m_sumsTracked = false;
     bool m_changed = false;
 };
 

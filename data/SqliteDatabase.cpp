@@ -1,47 +1,30 @@
 #include "data/SqliteDatabase.h"
 
 #include "data/ColumnGuards.h"
-#include "data/EngineError.h"
 #include "data/ParameterBinding.h"
 #include "data/SqliteRowStream.h"
+#include "data/SqliteSupport.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QUrl>
 
 #include <sqlite3.h>
 
 namespace qz {
 
+// A prepared statement with what its text alone decides: the column each
+// parameter feeds and the columns it gives.
+struct SqliteDatabase::KeptStatement {
+    SqliteStatement statement;
+    QList<const ColumnDef*> parameterColumns; // one per '?', null for no known column
+    QStringList names;
+    QList<std::optional<ColumnKind>> kinds;
+    bool inUse = false; // an open result set reads it
+    quint64 lastUse = 0;
+};
+
 namespace {
-
-QString uniqueConnectionName()
-{
-    static QAtomicInt counter;
-    const int n = counter.fetchAndAddRelaxed(1);
-    const QString base = QString::fromLatin1(kDatabaseName);
-    return n == 0 ? base : QStringLiteral("%1#%2").arg(base).arg(n);
-}
-
-// SQLite's result code and message turned into the engine's error entry.
-EngineErrorEntry entryFor(int extendedCode, const QString& message)
-{
-    const int primary = extendedCode & 0xff;
-    if (extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY || extendedCode == SQLITE_CONSTRAINT_UNIQUE)
-        return EngineErrors::duplicateKey(message);
-    if (extendedCode == SQLITE_CONSTRAINT_TRIGGER && message.startsWith(QLatin1String(kTooWideMark)))
-        return EngineErrors::valueTooWide(message);
-    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB)
-        return EngineErrors::databaseUnavailable(message);
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return EngineErrors::busy(message);
-    return {0, 0, 0, extendedCode, message};
-}
 
 // Statements after which kept statements may name columns that are gone or
 // miss new ones; SQLite prepares them again, but their columns were read once.
@@ -54,31 +37,62 @@ bool changesSchema(const QString& sql)
     return false;
 }
 
-// "file:" URI of a path, with the characters a URI reserves escaped.
-QString fileUri(const QString& path)
-{
-    return QStringLiteral("file:")
-           + QString::fromUtf8(QUrl::toPercentEncoding(QDir::fromNativeSeparators(path), "/"))
-           + QStringLiteral("?mode=rw");
-}
+// The rows of a kept statement for one result set. Its first step is taken
+// at once, so that a failing statement fails where it was opened.
+class SqliteCursor final : public ResultCursor {
+public:
+    SqliteCursor(std::shared_ptr<SqliteDatabase::KeptStatement> kept, sqlite3* db, const QString& context,
+                 int firstStep)
+        : m_kept(std::move(kept))
+        , m_db(db)
+        , m_context(context)
+        , m_pending(firstStep)
+    {
+        m_kept->inUse = true;
+    }
+    ~SqliteCursor() override
+    {
+        sqlite3_reset(m_kept->statement.get());
+        m_kept->inUse = false;
+    }
+
+    bool next(QList<QVariant>& values) override
+    {
+        sqlite3_stmt* statement = m_kept->statement.get();
+        const int stepped = m_pending ? std::exchange(m_pending, 0) : sqlite3_step(statement);
+        if (stepped == SQLITE_DONE)
+            return false;
+        if (stepped != SQLITE_ROW)
+            throw sqliteError(m_db, m_context);
+        const int columns = int(m_kept->kinds.size());
+        for (int i = 0; i < columns; ++i)
+            values.append(typedSqliteCell(statement, i, m_kept->kinds.at(i)));
+        return true;
+    }
+
+private:
+    std::shared_ptr<SqliteDatabase::KeptStatement> m_kept;
+    sqlite3* m_db;
+    QString m_context;
+    int m_pending;
+};
 
 } // namespace
 
 SqliteDatabase::SqliteDatabase(const QString& directory, int busyTimeoutMs)
     : m_directory(directory)
-    , m_connectionName(uniqueConnectionName())
     , m_busyTimeoutMs(busyTimeoutMs)
 {
     const QString path = databaseFilePath(directory);
     if (!QFileInfo(path).isFile())
         throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库文件不存在: %1").arg(path)));
-
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    m_db.setDatabaseName(fileUri(path));
+    const int opened = sqlite3_open_v2(sqliteFileUri(path, "rw").constData(), &m_handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     try {
-        if (!m_db.open())
-            raiseLastError(path);
+        if (opened != SQLITE_OK)
+            throw sqliteError(m_handle, path);
+        sqlite3_extended_result_codes(m_handle, 1);
+        sqlite3_busy_timeout(m_handle, busyTimeoutMs);
         prepareConnection();
     } catch (...) {
         close();
@@ -99,174 +113,123 @@ QString SqliteDatabase::databaseFilePath(const QString& directory)
 void SqliteDatabase::prepareConnection()
 {
     // SQLite finds out that a file is no database only when it first reads it.
-    runPlain(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    runSqlite(m_handle, "SELECT count(*) FROM sqlite_master");
     // Every commit reaches the disk before the statement returns; the log
     // keeps single-record saves fast without giving that up.
-    runPlain(QStringLiteral("PRAGMA journal_mode=WAL"));
-    runPlain(QStringLiteral("PRAGMA synchronous=FULL"));
+    runSqlite(m_handle, "PRAGMA journal_mode=WAL");
+    runSqlite(m_handle, "PRAGMA synchronous=FULL");
+    // The log is folded back into the file every 500 pages (about 2 MB), once
+    // no reader needs its older pages; lists let go of theirs when read through.
+    runSqlite(m_handle, "PRAGMA wal_autocheckpoint=500");
     // The guards tidy a row with an UPDATE that must not fire them again.
-    runPlain(QStringLiteral("PRAGMA recursive_triggers=OFF"));
-    sqlite3* db = handle();
-    if (!db || registerGuardFunctions(db) != SQLITE_OK)
-        raiseLastError(QStringLiteral("qz_gbwidth"));
+    runSqlite(m_handle, "PRAGMA recursive_triggers=OFF");
+    if (registerGuardFunctions(m_handle) != SQLITE_OK)
+        throw sqliteError(m_handle, QStringLiteral("qz_gbwidth"));
     for (const QString& guard : columnGuardStatements(SchemaDescription::standard()))
-        runPlain(guard);
-}
-
-sqlite3* SqliteDatabase::handle() const
-{
-    const QVariant v = m_db.driver() ? m_db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
-
-EngineError SqliteDatabase::lastError(const QString& context) const
-{
-    sqlite3* db = handle();
-    int code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
-    QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    const QSqlError qtError = m_db.lastError();
-    if (code == SQLITE_OK) {
-        code = qtError.nativeErrorCode().toInt();
-        if (code == 0)
-            code = SQLITE_ERROR;
-    }
-    if (message.isEmpty() || message == QLatin1String("not an error"))
-        message = qtError.text();
-    if (!context.isEmpty() && !message.startsWith(QLatin1String(kTooWideMark)))
-        message += QStringLiteral(" [%1]").arg(context);
-    return EngineError(entryFor(code, message));
+        runSqlite(m_handle, guard.toUtf8().constData());
 }
 
 bool SqliteDatabase::isOpen() const
 {
-    return m_db.isOpen();
+    return m_handle != nullptr;
 }
 
 void SqliteDatabase::close()
 {
     if (m_registry)
         m_registry->closeAll();
-    dropKeptStatements();
-    if (m_db.isValid()) {
+    m_kept.clear();
+    if (m_handle) {
         // Closing the last connection folds the log back into the one file.
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
     }
     m_inTransaction = false;
 }
 
-void SqliteDatabase::runPlain(const QString& sql)
-{
-    QSqlQuery q(m_db);
-    if (!q.exec(sql))
-        raiseLastError(sql);
-}
-
 void SqliteDatabase::requireOpen() const
 {
-    if (!m_db.isOpen())
+    if (!m_handle)
         throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
 }
 
-SqliteDatabase::PreparedStatement SqliteDatabase::prepare(const TranslatedStatement& translated,
-                                                          const QString& original)
+std::shared_ptr<SqliteDatabase::KeptStatement> SqliteDatabase::prepare(const TranslatedStatement& translated,
+                                                                       const QString& original)
 {
-    PreparedStatement statement;
-    statement.query = std::make_shared<QSqlQuery>(m_db);
-    // Result sets hold the rows they walk back over; a scrollable query would
-    // set up room for a hundred rows on every run.
-    statement.query->setForwardOnly(true);
-    if (!statement.query->prepare(translated.sql))
-        raiseLastError(original);
+    auto kept = std::make_shared<KeptStatement>();
+    kept->statement = prepareStatement(m_handle, translated.sql, original);
+    sqlite3_stmt* statement = kept->statement.get();
     const SchemaDescription& schema = SchemaDescription::standard();
-    statement.parameterColumns.reserve(translated.parameters.size());
+    kept->parameterColumns.reserve(translated.parameters.size());
     for (const QString& name : translated.parameters)
-        statement.parameterColumns.append(schema.findColumn(parameterColumnName(name), translated.tables));
-    return statement;
+        kept->parameterColumns.append(schema.findColumn(parameterColumnName(name), translated.tables));
+    const int columns = sqlite3_column_count(statement);
+    for (int i = 0; i < columns; ++i) {
+        kept->names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+        const ColumnDef* column = schema.findColumn(kept->names.last(), translated.tables);
+        kept->kinds.append(column ? std::optional<ColumnKind>(column->kind) : std::nullopt);
+    }
+    return kept;
 }
 
-SqliteDatabase::PreparedStatement& SqliteDatabase::statementFor(const TranslatedStatement& translated,
-                                                                const QString& original, PreparedStatement& spare)
+std::shared_ptr<SqliteDatabase::KeptStatement> SqliteDatabase::statementFor(const TranslatedStatement& translated,
+                                                                            const QString& original)
 {
-    const auto kept = m_kept.find(translated.sql);
-    if (kept == m_kept.end())
-        return keep(translated.sql, prepare(translated, original));
+    const auto found = m_kept.constFind(translated.sql);
+    if (found == m_kept.cend()) {
+        auto fresh = prepare(translated, original);
+        keep(translated.sql, fresh);
+        return fresh;
+    }
+    const std::shared_ptr<KeptStatement>& kept = found.value();
     kept->lastUse = ++m_uses;
-    // Only result sets share a kept query, until they have read its last row.
-    if (kept->query.use_count() == 1)
-        return *kept;
-    spare = prepare(translated, original);
-    return spare;
+    // Only a result set still reading holds a kept statement.
+    return kept->inUse ? prepare(translated, original) : kept;
 }
 
-SqliteDatabase::PreparedStatement& SqliteDatabase::keep(const QString& sql, PreparedStatement&& statement)
+void SqliteDatabase::keep(const QString& sql, const std::shared_ptr<KeptStatement>& statement)
 {
     constexpr int kKeptStatements = 32;
     if (m_kept.size() >= kKeptStatements) {
         auto oldest = m_kept.begin();
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
-            if (it->lastUse < oldest->lastUse)
+            if (it.value()->lastUse < oldest.value()->lastUse)
                 oldest = it;
         m_kept.erase(oldest);
     }
-    statement.lastUse = ++m_uses;
-    return *m_kept.insert(sql, std::move(statement));
+    statement->lastUse = ++m_uses;
+    m_kept.insert(sql, statement);
 }
 
-void SqliteDatabase::dropKeptStatements()
+void SqliteDatabase::bindParameters(const KeptStatement& statement, const TranslatedStatement& translated,
+                                    const QVariantMap& params, const QString& original) const
 {
-    m_kept.clear();
-}
-
-void SqliteDatabase::run(PreparedStatement& statement, const TranslatedStatement& translated,
-                         const QVariantMap& params, const QString& original)
-{
-    QSqlQuery& q = *statement.query;
-    bindParameters(q, statement, translated, params);
-    if (q.exec())
-        return;
-    // Read the error before the statement is let go.
-    const EngineError error = lastError(original);
-    q.finish();
-    const auto kept = m_kept.constFind(translated.sql);
-    if (kept != m_kept.cend() && kept->query == statement.query)
-        m_kept.erase(kept);
-    throw error;
-}
-
-void SqliteDatabase::bindParameters(QSqlQuery& query, const PreparedStatement& statement,
-                                    const TranslatedStatement& translated, const QVariantMap& params) const
-{
-    for (int i = 0; i < translated.parameters.size(); ++i)
-        query.bindValue(i, storedParameterValue(parameterValue(params, translated.parameters.at(i)),
-                                                statement.parameterColumns.at(i)));
+    sqlite3_stmt* raw = statement.statement.get();
+    for (int i = 0; i < translated.parameters.size(); ++i) {
+        const QVariant value = storedParameterValue(parameterValue(params, translated.parameters.at(i)),
+                                                    statement.parameterColumns.at(i));
+        if (bindSqliteValue(raw, i + 1, value) != SQLITE_OK)
+            throw sqliteError(m_handle, original);
+    }
 }
 
 std::unique_ptr<ResultSet> SqliteDatabase::openQuery(const QString& statement, const QVariantMap& params)
 {
     requireOpen();
     const TranslatedStatement translated = m_translator.translate(statement);
-    PreparedStatement spare;
-    PreparedStatement& prepared = statementFor(translated, statement, spare);
-    run(prepared, translated, params, statement);
-    if (!prepared.columns) {
-        const QSqlRecord record = prepared.query->record();
-        const SchemaDescription& schema = SchemaDescription::standard();
-        ResultColumns columns;
-        for (int i = 0; i < record.count(); ++i) {
-            columns.names.append(record.fieldName(i));
-            const ColumnDef* column = schema.findColumn(columns.names.last(), translated.tables);
-            columns.kinds.append(column ? std::optional<ColumnKind>(column->kind) : std::nullopt);
-        }
-        prepared.columns = std::move(columns);
+    std::shared_ptr<KeptStatement> kept = statementFor(translated, statement);
+    bindParameters(*kept, translated, params, statement);
+    const int stepped = sqlite3_step(kept->statement.get());
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
+        // Read the error before the statement is let go.
+        const EngineError error = sqliteError(m_handle, statement);
+        sqlite3_reset(kept->statement.get());
+        throw error;
     }
-    auto set = std::make_unique<ResultSet>(prepared.query, prepared.columns->names, prepared.columns->kinds,
-                                           m_registry);
+    auto cursor = std::make_unique<SqliteCursor>(kept, m_handle, statement, stepped);
+    auto set = std::make_unique<ResultSet>(std::move(cursor), kept->names, kept->kinds, m_registry);
     if (changesSchema(translated.sql))
-        dropKeptStatements();
+        m_kept.clear();
     return set;
 }
 
@@ -274,21 +237,28 @@ int SqliteDatabase::execute(const QString& statement, const QVariantMap& params)
 {
     requireOpen();
     const TranslatedStatement translated = m_translator.translate(statement);
-    PreparedStatement spare;
-    PreparedStatement& prepared = statementFor(translated, statement, spare);
-    run(prepared, translated, params, statement);
-    const int rows = prepared.query->numRowsAffected();
+    std::shared_ptr<KeptStatement> kept = statementFor(translated, statement);
+    sqlite3_stmt* raw = kept->statement.get();
+    bindParameters(*kept, translated, params, statement);
+    int stepped = SQLITE_ROW;
+    while (stepped == SQLITE_ROW)
+        stepped = sqlite3_step(raw);
+    if (stepped != SQLITE_DONE) {
+        const EngineError error = sqliteError(m_handle, statement);
+        sqlite3_reset(raw);
+        throw error;
+    }
+    const int rows = sqlite3_changes(m_handle);
     // A reset statement holds no lock and no rows.
-    prepared.query->finish();
+    sqlite3_reset(raw);
     if (changesSchema(translated.sql))
-        dropKeptStatements();
+        m_kept.clear();
     return rows;
 }
 
 std::unique_ptr<RowStream> SqliteDatabase::openRowStream(const QString& statement, const QVariantMap& params)
 {
-    if (!m_db.isOpen())
-        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
+    requireOpen();
     const TranslatedStatement translated = m_translator.translate(statement);
     const SchemaDescription& schema = SchemaDescription::standard();
     QVariantList values;
@@ -296,7 +266,8 @@ std::unique_ptr<RowStream> SqliteDatabase::openRowStream(const QString& statemen
         const ColumnDef* column = schema.findColumn(parameterColumnName(name), translated.tables);
         values.append(storedParameterValue(parameterValue(params, name), column));
     }
-    return std::make_unique<SqliteRowStream>(databaseFilePath(m_directory), translated, values, m_busyTimeoutMs);
+    return std::make_unique<SqliteRowStream>(databaseFilePath(m_directory), translated, values, m_busyTimeoutMs,
+                                             m_registry);
 }
 
 QStringList SqliteDatabase::tableNames()
@@ -313,32 +284,55 @@ void SqliteDatabase::closeAllDataSets()
 {
     m_registry->closeAll();
     // Whatever comes next (a backup, a repair) starts from freshly prepared statements.
-    dropKeptStatements();
+    m_kept.clear();
+}
+
+void SqliteDatabase::runControl(const char* sql)
+{
+    requireOpen();
+    const QString text = QString::fromLatin1(sql);
+    const auto found = m_kept.constFind(text);
+    std::shared_ptr<KeptStatement> kept;
+    if (found != m_kept.cend()) {
+        kept = found.value();
+    } else {
+        kept = std::make_shared<KeptStatement>();
+        kept->statement = prepareStatement(m_handle, text);
+        keep(text, kept);
+    }
+    const int stepped = sqlite3_step(kept->statement.get());
+    if (stepped != SQLITE_DONE) {
+        const EngineError error = sqliteError(m_handle, text);
+        sqlite3_reset(kept->statement.get());
+        throw error;
+    }
+    sqlite3_reset(kept->statement.get());
 }
 
 void SqliteDatabase::beginTransaction()
 {
-    if (!m_db.transaction())
-        raiseLastError(QStringLiteral("BEGIN"));
+    runControl("BEGIN");
     m_inTransaction = true;
 }
 
 void SqliteDatabase::commit()
 {
-    if (!m_db.commit())
-        raiseLastError(QStringLiteral("COMMIT"));
+    runControl("COMMIT");
     m_inTransaction = false;
 }
 
 void SqliteDatabase::rollback()
 {
     m_inTransaction = false;
-    if (!m_db.rollback())
-        raiseLastError(QStringLiteral("ROLLBACK"));
+    // A failed statement may already have ended the transaction.
+    if (m_handle && sqlite3_get_autocommit(m_handle))
+        return;
+    runControl("ROLLBACK");
 }
 
 void SqliteDatabase::snapshotTo(const QString& filePath)
 {
+    requireOpen();
     // A reading statement left open would hold an old view; close them all first.
     closeAllDataSets();
     const QString partPath = filePath + QStringLiteral(".part");
@@ -347,23 +341,23 @@ void SqliteDatabase::snapshotTo(const QString& filePath)
     int rc = sqlite3_open_v2(QFile::encodeName(partPath).constData(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(target, "main", handle(), "main");
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_handle, "main");
         if (backup) {
             sqlite3_backup_step(backup, -1);
             sqlite3_backup_finish(backup);
         }
-        rc = sqlite3_errcode(target);
+        rc = sqlite3_extended_errcode(target);
     }
     const QString message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString();
     sqlite3_close(target);
     if (rc != SQLITE_OK) {
         QFile::remove(partPath);
-        throw EngineError(entryFor(rc, message + QStringLiteral(" [%1]").arg(filePath)));
+        throw sqliteError(rc, message, filePath);
     }
     QFile::remove(filePath);
     if (!QFile::rename(partPath, filePath)) {
         QFile::remove(partPath);
-        throw EngineError(entryFor(SQLITE_CANTOPEN, QStringLiteral("不能写入文件 %1").arg(filePath)));
+        throw sqliteError(SQLITE_CANTOPEN, QStringLiteral("不能写入文件 %1").arg(filePath));
     }
 }
 

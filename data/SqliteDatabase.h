@@ -6,13 +6,12 @@
 #include "data/EngineError.h"
 
 #include <QHash>
-#include <QSqlQuery>
-#include <QSqlDatabase>
 
 #include <memory>
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qz {
 
@@ -46,48 +45,32 @@ public:
 
     void snapshotTo(const QString& filePath) override;
 
-private:
-    // What a statement's result columns are called and hold; the text alone decides it.
-    struct ResultColumns {
-        QStringList names;
-        QList<std::optional<ColumnKind>> kinds;
-    };
-    // A statement prepared once and run again: preparing costs more than
-    // running a single-row read or write (an INSERT also compiles the column
-    // guards). Open result sets share the query until they close.
-    struct PreparedStatement {
-        std::shared_ptr<QSqlQuery> query;
-        QList<const ColumnDef*> parameterColumns; // one per '?', null for no known column
-        std::optional<ResultColumns> columns;     // known after the first run
-        quint64 lastUse = 0;
-    };
+    // The connection's own handle, for the backup API and tests.
+    sqlite3* handle() const { return m_handle; }
 
+    struct KeptStatement;
+
+private:
     void requireOpen() const;
-    PreparedStatement prepare(const TranslatedStatement& translated, const QString& original);
-    PreparedStatement& statementFor(const TranslatedStatement& translated, const QString& original,
-                                    PreparedStatement& spare);
-    PreparedStatement& keep(const QString& sql, PreparedStatement&& statement);
-    void dropKeptStatements();
-    void run(PreparedStatement& statement, const TranslatedStatement& translated, const QVariantMap& params,
-             const QString& original);
-    void bindParameters(QSqlQuery& query, const PreparedStatement& statement, const TranslatedStatement& translated,
-                        const QVariantMap& params) const;
-    EngineError lastError(const QString& context) const;
-    void runPlain(const QString& sql);
+    std::shared_ptr<KeptStatement> prepare(const TranslatedStatement& translated, const QString& original);
+    std::shared_ptr<KeptStatement> statementFor(const TranslatedStatement& translated, const QString& original);
+    void keep(const QString& sql, const std::shared_ptr<KeptStatement>& statement);
+    void bindParameters(const KeptStatement& statement, const TranslatedStatement& translated,
+                        const QVariantMap& params, const QString& original) const;
+    void runControl(const char* sql);
     void prepareConnection();
-    sqlite3* handle() const;
-    [[noreturn]] void raiseLastError(const QString& context) const { throw lastError(context); }
 
     QString m_directory;
-    QString m_connectionName;
-    QSqlDatabase m_db;
+    sqlite3* m_handle = nullptr;
     DialectTranslator m_translator;
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
     bool m_inTransaction = false;
     // Reads and writes by their translated text, the least recently used
-    // dropped first. A kept read still held by an open result set is not
-    // handed out again; the next run of its text prepares one of its own.
-    QHash<QString, PreparedStatement> m_kept;
+    // dropped first: preparing costs more than running a single-row read or
+    // write (an INSERT also compiles the column guards). A kept read still
+    // held by an open result set is not handed out again; the next run of its
+    // text prepares one of its own.
+    QHash<QString, std::shared_ptr<KeptStatement>> m_kept;
     quint64 m_uses = 0;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };

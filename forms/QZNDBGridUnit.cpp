@@ -171,8 +171,11 @@ QString TQZNDBGrid::footerText(int column) const
     if (!description || description->footerKind.isEmpty())
         return {};
     // Counts and sums come from the query, which reads them with one
-    // aggregate statement; the grid never walks the rows.
+    // aggregate statement after the first screen; the grid never walks the rows.
     const bool sums = description->footerKind == QLatin1String("@Sum");
+    const bool count = description->footerKind == QLatin1String("@Count");
+    if ((sums || count) && !m_query->footersReady())
+        return {};
     return footerDisplayText(*description, m_query->recordCount(),
                              sums ? m_query->footerSum(description->fieldName) : 0.0);
 }

@@ -109,7 +109,7 @@ TEST(PackedRow, StreamBindsValuesLikeTheConnection)
     auto stream = t.db().openRowStream(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE "
                                                       "CLIENT_NAME = :CLIENT_NAME AND CLIENT_ORDER_DATE = :CLIENT_ORDER_DATE"),
                                        params);
-    EXPECT_EQ(stream->totalCount(), 1);
+    EXPECT_EQ(stream->remainingCount(), 1);
     QList<QByteArray> rows;
     ASSERT_EQ(stream->fetch(10, rows), 1);
     EXPECT_EQ(packedValue(rows.at(0), 0).toString(), QStringLiteral("R1"));

@@ -4,8 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -320,19 +319,21 @@ TEST(SqliteDatabase, TheFileStaysPlainSqliteForOtherTools)
     TestDatabase t;
     t.closeConnection();
     // Without our connection's guards the file still opens and reads in plain SQLite.
-    {
-        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-        plain.setDatabaseName(SqliteDatabase::databaseFilePath(t.dataDirectory()));
-        ASSERT_TRUE(plain.open());
-        QSqlQuery q(plain);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE")));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 5);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' OR instr(sql, 'qz_gbwidth') > 0")));
-        EXPECT_FALSE(q.next());
-        plain.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(SqliteDatabase::databaseFilePath(t.dataDirectory())).constData(),
+                              &plain, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    auto single = [plain](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(plain, sql, -1, &statement, nullptr), SQLITE_OK);
+        const bool row = sqlite3_step(statement) == SQLITE_ROW;
+        const int value = row ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return value;
+    };
+    EXPECT_EQ(single("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE"), 5);
+    EXPECT_EQ(single("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' OR instr(sql, 'qz_gbwidth') > 0"), 0);
+    sqlite3_close(plain);
 }
 
 } // namespace qz

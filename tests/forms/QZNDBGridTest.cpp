@@ -1,6 +1,7 @@
 // The record grid, the guarded page control and the display controls on screen.
 
 #include "common/MessagePort.h"
+#include <QCoreApplication>
 #include "common/RecordingMessagePort.h"
 #include "forms/QZ3DLabelUnit.h"
 #include "forms/QZGridParts.h"
@@ -114,6 +115,11 @@ TEST_F(RecordGrid, ShowsCaptionsFootersAndRoundedNumbers)
     auto grid = openGrid(query);
     QAbstractItemModel* model = grid->model();
     EXPECT_EQ(model->headerData(column(*grid, "CLIENT_NAME"), Qt::Horizontal).toString(), QStringLiteral("收货人"));
+    // Counts and sums follow the first screen in a later turn of the event loop.
+    EXPECT_EQ(grid->footerText(column(*grid, "FAST_MONEY")), QString());
+    EXPECT_EQ(grid->footerText(column(*grid, "CLIENT_RECORD_ID")), QStringLiteral("合计"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     EXPECT_EQ(grid->footerText(column(*grid, "FAST_MONEY")), QStringLiteral("37.504"));
     EXPECT_TRUE(grid->footerRightAligned(column(*grid, "FAST_MONEY")));
     EXPECT_EQ(grid->footerText(column(*grid, "CLIENT_ORDER_ID")), QStringLiteral("3"));
