@@ -1,7 +1,7 @@
 #include "app/DMUnit.h"
 
-#include "app/MessageRoutines.h"
-#include "app/RunWideValues.h"
+#include "common/MessageRoutines.h"
+#include "common/RunWideValues.h"
 #include "data/AliasConfig.h"
 #include "data/EngineError.h"
 #include "data/SqliteDatabase.h"

@@ -1,7 +1,7 @@
 #include "app/DisplayLayer.h"
 
-#include "app/MessageRoutines.h"
-#include "app/RunWideValues.h"
+#include "common/MessageRoutines.h"
+#include "common/RunWideValues.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "app/ErrorMsgUnit.h"
 
-#include "app/MessageCaptions.h"
+#include "common/MessageCaptions.h"
 #include "app/MessageListFile.h"
 
 #include <QFileDialog>

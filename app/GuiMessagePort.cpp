@@ -1,7 +1,7 @@
 #include "app/GuiMessagePort.h"
 
 #include "app/ErrorMsgUnit.h"
-#include "app/WindowActivation.h"
+#include "forms/WindowActivation.h"
 
 #include <QApplication>
 #include <QGridLayout>

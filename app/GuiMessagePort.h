@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessagePort.h"
+#include "common/MessagePort.h"
 
 namespace qz {
 

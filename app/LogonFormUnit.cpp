@@ -1,6 +1,6 @@
 #include "app/LogonFormUnit.h"
 
-#include "app/RunWideValues.h"
+#include "common/RunWideValues.h"
 #include "app/SignIn.h"
 #include "common/ColorValue.h"
 

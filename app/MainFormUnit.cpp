@@ -2,8 +2,8 @@
 
 #include "app/DMUnit.h"
 #include "app/MainWindowStartup.h"
-#include "app/RunWideValues.h"
-#include "app/QZMainUnit.h"
+#include "common/RunWideValues.h"
+#include "forms/QZMainUnit.h"
 #include "app/StrayTableFiles.h"
 #include "data/Database.h"
 

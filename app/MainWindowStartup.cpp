@@ -1,7 +1,7 @@
 #include "app/MainWindowStartup.h"
 
 #include "app/DMUnit.h"
-#include "app/RunWideValues.h"
+#include "common/RunWideValues.h"
 #include "data/Database.h"
 #include "data/SqlRoutines.h"
 
@@ -19,12 +19,6 @@ void setScreenDensity(double logicalDpiX, double logicalDpiY)
 {
     runWide().PixelsPerMmX = logicalDpiX / kPixelsPerInchToMm;
     runWide().PixelsPerMmY = logicalDpiY / kPixelsPerInchToMm;
-}
-
-void setDateConventions()
-{
-    runWide().DateSeparator = QStringLiteral("-");
-    runWide().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
 }
 
 void setHelpFileName(const QString& programDirectory)

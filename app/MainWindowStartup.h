@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WorkDate.h"
+#include "common/WorkDate.h"
 
 #include <QString>
 
@@ -14,9 +14,6 @@ class TDM;
 
 // Screen pixels per millimetre as the layouts count them: dots per inch ÷ 25.
 void setScreenDensity(double logicalDpiX, double logicalDpiY);
-// "-" between the parts, "yyyy-mm-dd", two-digit years within the hundred
-// years that begin 70 years back.
-void setDateConventions();
 void setHelpFileName(const QString& programDirectory);
 // Connects MainDatabase and sets DatabaseDirectory and RootDirectory (its parent).
 void connectMainDatabase(TDM& dm);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ApplicationErrorHandler.h"
+#include "forms/ApplicationErrorHandler.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "app/RegistryStore.h"
 
-#include "app/MessageRoutines.h"
+#include "common/MessageRoutines.h"
 #include "common/IniFile.h"
 #include "data/AliasConfig.h"
 

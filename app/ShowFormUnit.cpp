@@ -1,6 +1,6 @@
 #include "app/ShowFormUnit.h"
 
-#include "app/RunWideValues.h"
+#include "common/RunWideValues.h"
 #include "common/Clock.h"
 
 #include <QDir>

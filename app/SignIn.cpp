@@ -1,9 +1,9 @@
 #include "app/SignIn.h"
 #include "common/SharedWords.h"
 
-#include "app/MessageRoutines.h"
+#include "common/MessageRoutines.h"
 #include "app/RegistryStore.h"
-#include "app/RunWideValues.h"
+#include "common/RunWideValues.h"
 #include "common/QZNumberUnit.h"
 #include "data/Database.h"
 #include "data/SqlQuoting.h"

@@ -1,15 +1,15 @@
 #include "app/StartupSequence.h"
 
-#include "app/ApplicationErrorHandler.h"
+#include "forms/ApplicationErrorHandler.h"
 #include "app/DMUnit.h"
 #include "app/DisplayLayer.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
-#include "app/MessageRoutines.h"
-#include "app/RunWideValues.h"
+#include "common/MessageRoutines.h"
+#include "common/RunWideValues.h"
 #include "app/ShowFormUnit.h"
 #include "app/SignIn.h"
-#include "app/WindowActivation.h"
+#include "forms/WindowActivation.h"
 #include "data/Database.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // qingzhou: the waybill printing program.
 
 #include "app/GuiMessagePort.h"
-#include "app/MessagePort.h"
+#include "common/MessagePort.h"
 #include "app/QZApplication.h"
 #include "app/QtTranslations.h"
 #include "app/StartupSequence.h"

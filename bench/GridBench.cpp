@@ -3,9 +3,9 @@
 // jumping to the last row. Prints the median of several runs; a timed
 // command, not a check.   qz_grid_bench [ROWS]
 
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
-#include "common/QZNDBGridUnit.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
+#include "forms/QZNDBGridUnit.h"
 #include "data/DatabaseSetup.h"
 #include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"

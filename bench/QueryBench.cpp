@@ -4,7 +4,7 @@
 // process. Prints the median of several runs; a timed command, not a check.
 //   qz_query_bench [list [ROWS] | saves [N]]
 
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "common/Clock.h"
 #include "data/DatabaseSetup.h"
 #include "data/QZQueryModel.h"

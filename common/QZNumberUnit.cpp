@@ -1,6 +1,6 @@
 #include "common/QZNumberUnit.h"
 
-#include "app/MessageRoutines.h"
+#include "common/MessageRoutines.h"
 
 #include <algorithm>
 #include <charconv>

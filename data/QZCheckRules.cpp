@@ -1,6 +1,6 @@
 #include "data/QZCheckRules.h"
 
-#include "app/MessageRoutines.h"
+#include "common/MessageRoutines.h"
 #include "common/AppErrors.h"
 #include "common/Clock.h"
 #include "common/DateText.h"

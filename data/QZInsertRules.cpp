@@ -1,7 +1,7 @@
 #include "data/QZInsertRules.h"
 #include "common/SharedWords.h"
 
-#include "app/MessageRoutines.h"
+#include "common/MessageRoutines.h"
 #include "common/Clock.h"
 #include "data/QZQueryUnit.h"
 #include "data/SqlQuoting.h"

@@ -1,7 +1,7 @@
 #include "data/QZQueryUnit.h"
 #include "common/SharedWords.h"
 
-#include "app/MessageRoutines.h"
+#include "common/MessageRoutines.h"
 #include "common/AppErrors.h"
 #include "common/NumberText.h"
 #include "data/DatabaseError.h"

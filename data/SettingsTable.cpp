@@ -1,7 +1,7 @@
 #include "data/SettingsTable.h"
 #include "common/SharedWords.h"
 
-#include "app/MessageRoutines.h"
+#include "common/MessageRoutines.h"
 #include "data/SqlQuoting.h"
 #include "data/SqlRoutines.h"
 

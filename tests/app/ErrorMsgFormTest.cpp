@@ -1,11 +1,11 @@
 // The message list window, driven as the person would.
 
 #include "ModalWindows.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 #include "app/ErrorMsgUnit.h"
 #include "app/GuiMessagePort.h"
-#include "app/MessageRoutines.h"
-#include "app/RecordingMessagePort.h"
+#include "common/MessageRoutines.h"
+#include "common/RecordingMessagePort.h"
 
 #include <QFile>
 #include <QFileDialog>

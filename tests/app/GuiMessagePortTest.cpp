@@ -1,11 +1,11 @@
 // The message routines as the person sees them: modal boxes on screen.
 
 #include "ModalWindows.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 #include "app/GuiMessagePort.h"
-#include "app/MessageRoutines.h"
 #include "app/QtTranslations.h"
-#include "app/WindowActivation.h"
+#include "common/MessageRoutines.h"
+#include "forms/WindowActivation.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

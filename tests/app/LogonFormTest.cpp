@@ -1,12 +1,12 @@
 // The sign-in window driven as a person: typing, Enter, F3, F4 and Esc.
 
 #include "app/LogonFormUnit.h"
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "app/RegistryStore.h"
-#include "app/RunWideValues.h"
+#include "common/RunWideValues.h"
 #include "support/TestDatabase.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Message lists as lines and as saved text files.
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 #include "app/MessageListFile.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // Errors that escape an event handler end in the program-wide handler, and
 // the program goes on.
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 #include "app/QZApplication.h"
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "common/AppErrors.h"
 #include "data/EngineError.h"
 

@@ -1,7 +1,7 @@
 // The installation's settings store over registry.ini.
 
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "app/RegistryStore.h"
 #include "common/IniFile.h"
 

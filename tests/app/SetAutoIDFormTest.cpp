@@ -1,7 +1,7 @@
 #include "app/SetAutoIDFormUnit.h"
 
 #include "ModalWindows.h"
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "data/SettingsTable.h"
 #include "support/TestDatabase.h"
 

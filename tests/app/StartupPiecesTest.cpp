@@ -4,15 +4,15 @@
 
 #include "app/DMUnit.h"
 #include "app/DisplayLayer.h"
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "app/RegistryStore.h"
-#include "app/RunWideValues.h"
+#include "common/RunWideValues.h"
 #include "app/SignIn.h"
-#include "app/SingleInstance.h"
+#include "common/SingleInstance.h"
 #include "app/StrayTableFiles.h"
 #include "support/TestDatabase.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,16 +3,16 @@
 #include "app/DisplayLayer.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
-#include "app/RunWideValues.h"
-#include "app/SingleInstance.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
+#include "common/RunWideValues.h"
+#include "common/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "common/Clock.h"
 #include "data/AliasConfig.h"
 #include "support/TestDatabase.h"
 #include "ModalWindows.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // qingzhou-setup and qingzhou-sql run as separate programs, as an
 // administrator would run them.
 
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
-#include "app/RunWideValues.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
+#include "common/RunWideValues.h"
 #include "app/SignIn.h"
 #include "data/AliasConfig.h"
 #include "data/SqliteDatabase.h"

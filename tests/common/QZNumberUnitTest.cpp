@@ -1,7 +1,7 @@
 #include "common/QZNumberUnit.h"
 
-#include "app/MessagePort.h"
-#include "app/RecordingMessagePort.h"
+#include "common/MessagePort.h"
+#include "common/RecordingMessagePort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "common/Clock.h"
 #include "data/QZQueryUnit.h"
 #include "support/TestDatabase.h"

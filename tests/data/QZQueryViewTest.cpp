@@ -1,4 +1,4 @@
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"
 #include "support/TestDatabase.h"

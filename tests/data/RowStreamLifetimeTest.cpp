@@ -2,7 +2,7 @@
 // keeps the log from being reset while it sits open, and lists every record
 // of its snapshot once while others are saved.
 
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"
 #include "data/RowStream.h"

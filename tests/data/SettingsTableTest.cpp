@@ -1,4 +1,4 @@
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "data/SettingsTable.h"
 #include "support/TestDatabase.h"
 

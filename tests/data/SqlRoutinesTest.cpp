@@ -1,4 +1,4 @@
-#include "app/RecordingMessagePort.h"
+#include "common/RecordingMessagePort.h"
 #include "common/AppErrors.h"
 #include "data/EngineError.h"
 #include "data/SqlQuoting.h"

@@ -1,0 +1,73 @@
+#include "common/RecordingMessagePort.h"
+
+#include "common/MessageCaptions.h"
+
+#include <QtGlobal>
+
+namespace qz {
+
+namespace {
+
+const char* kindName(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return "Warning";
+    case MessageKind::Error: return "Error";
+    case MessageKind::Question: return "Question";
+    case MessageKind::MessageList: return "MessageList";
+    }
+    return "?";
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& os, const RecordedMessage& message)
+{
+    os << kindName(message.kind) << " [" << message.caption.toStdString() << "] \""
+       << message.text.toStdString() << '"';
+    if (message.owner)
+        os << " owner " << message.owner.pointer();
+    if (!message.fileName.isEmpty())
+        os << " file \"" << message.fileName.toStdString() << '"';
+    return os;
+}
+
+void RecordingMessagePort::showWarning(const QString& caption, const QString& text, WindowHandle owner)
+{
+    m_messages.append({MessageKind::Warning, caption, text, owner, {}});
+}
+
+void RecordingMessagePort::showError(const QString& caption, const QString& text)
+{
+    m_messages.append({MessageKind::Error, caption, text, {}, {}});
+}
+
+bool RecordingMessagePort::askQuestion(const QString& caption, const QString& text)
+{
+    m_messages.append({MessageKind::Question, caption, text, {}, {}});
+    if (m_answers.isEmpty())
+        qFatal("Question without a scripted answer: %s", qUtf8Printable(text));
+    return m_answers.takeFirst();
+}
+
+void RecordingMessagePort::showMessageList(const QStringList& lines, const QString& defaultFileName)
+{
+    m_messages.append({MessageKind::MessageList, messageListCaption(), lines.join(QLatin1Char('\n')), {},
+                       defaultFileName});
+}
+
+void RecordingMessagePort::queueAnswers(std::initializer_list<bool> answers)
+{
+    for (bool answer : answers)
+        m_answers.append(answer);
+}
+
+QStringList RecordingMessagePort::texts() const
+{
+    QStringList result;
+    for (const RecordedMessage& message : m_messages)
+        result.append(message.text);
+    return result;
+}
+
+} // namespace qz

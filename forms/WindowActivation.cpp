@@ -1,0 +1,29 @@
+#include "forms/WindowActivation.h"
+
+#include <QWidget>
+
+namespace qz {
+
+void BringWindowForward(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* topLevel = window->window();
+    if (topLevel->windowState() & Qt::WindowMinimized)
+        topLevel->setWindowState(topLevel->windowState() & ~Qt::WindowMinimized);
+    topLevel->raise();
+    topLevel->activateWindow();
+}
+
+WindowHandle handleOf(QWidget* window)
+{
+    return WindowHandle(window);
+}
+
+QWidget* widgetOf(WindowHandle handle)
+{
+    // Handles are only ever made by handleOf, from a QWidget pointer.
+    return static_cast<QWidget*>(handle.pointer());
+}
+
+} // namespace qz

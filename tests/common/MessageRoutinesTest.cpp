@@ -1,0 +1,101 @@
+// The message routines as core code uses them, seen through the recording port.
+
+#include "support/QtPrinting.h"
+#include "common/MessageRoutines.h"
+#include "common/RecordingMessagePort.h"
+
+#include <gtest/gtest.h>
+
+namespace qz {
+namespace {
+
+const QString kWarning = QStringLiteral("提示信息");
+const QString kError = QStringLiteral("错误信息");
+
+class MessageRoutines : public testing::Test {
+protected:
+    RecordingMessagePort m_port;
+    ScopedMessagePort m_installed{m_port};
+};
+
+TEST_F(MessageRoutines, EachRoutineShowsItsKindWithItsCaption)
+{
+    int window = 0;
+    const WindowHandle owner(&window);
+
+    ShowWarningMessage(QStringLiteral("请先选择快递公司"));
+    ShowErrorMessage(QStringLiteral("打印机没有准备好"));
+    ShowWarningMessageTo(owner, QStringLiteral("用户名称不能为空"));
+
+    const QList<RecordedMessage> expected{
+        {MessageKind::Warning, kWarning, QStringLiteral("请先选择快递公司"), {}, {}},
+        {MessageKind::Error, kError, QStringLiteral("打印机没有准备好"), {}, {}},
+        {MessageKind::Warning, kWarning, QStringLiteral("用户名称不能为空"), owner, {}},
+    };
+    EXPECT_EQ(m_port.messages(), expected);
+}
+
+TEST_F(MessageRoutines, QuestionEndsWithBlankAndQuestionMarkAndAnswersAsScripted)
+{
+    m_port.queueAnswers({true, false});
+
+    EXPECT_TRUE(AskQuestion(QStringLiteral("是否备份数据")));
+    EXPECT_FALSE(AskQuestion(QStringLiteral("是否删除该记录")));
+
+    const QList<RecordedMessage> expected{
+        {MessageKind::Question, kWarning, QStringLiteral("是否备份数据 ?"), {}, {}},
+        {MessageKind::Question, kWarning, QStringLiteral("是否删除该记录 ?"), {}, {}},
+    };
+    EXPECT_EQ(m_port.messages(), expected);
+    EXPECT_EQ(m_port.pendingAnswers(), 0);
+}
+
+TEST_F(MessageRoutines, MessageListGoesOutOnlyWithLines)
+{
+    showMessageList({}, QStringLiteral("import.txt"));
+    EXPECT_TRUE(m_port.messages().isEmpty());
+
+    showMessageList({QStringLiteral("第2行: 收货人为空"), QStringLiteral("第5行: 日期错误")},
+                    QStringLiteral("import.txt"));
+    ASSERT_EQ(m_port.messages().size(), 1);
+    const RecordedMessage& list = m_port.messages().first();
+    EXPECT_EQ(list.kind, MessageKind::MessageList);
+    EXPECT_EQ(list.caption, QStringLiteral("信息显示窗口"));
+    EXPECT_EQ(list.text, QStringLiteral("第2行: 收货人为空\n第5行: 日期错误"));
+    EXPECT_EQ(list.fileName, QStringLiteral("import.txt"));
+}
+
+TEST(RecordingMessagePortDeathTest, QuestionWithoutScriptedAnswerEndsTheTest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            RecordingMessagePort port;
+            ScopedMessagePort installed(port);
+            AskQuestion(QStringLiteral("是否退出"));
+        },
+        "Question without a scripted answer");
+}
+
+TEST(MessagePortInstallation, ScopedPortsNestAndPutThePreviousBack)
+{
+    RecordingMessagePort outer;
+    RecordingMessagePort inner;
+    {
+        ScopedMessagePort installOuter(outer);
+        {
+            ScopedMessagePort installInner(inner);
+            ShowWarningMessage(QStringLiteral("内"));
+        }
+        ShowWarningMessage(QStringLiteral("外"));
+    }
+    EXPECT_EQ(inner.texts(), QStringList{QStringLiteral("内")});
+    EXPECT_EQ(outer.texts(), QStringList{QStringLiteral("外")});
+
+    // With no port installed nobody can answer: the cautious answer, no crash.
+    EXPECT_FALSE(AskQuestion(QStringLiteral("是否备份数据")));
+    EXPECT_TRUE(outer.texts() == QStringList{QStringLiteral("外")});
+}
+
+} // namespace
+} // namespace qz
