@@ -2,7 +2,7 @@
 
 #include "forms/ChildFormMessages.h"
 #include "common/MessageRoutines.h"
-#include "common/SingleInstance.h"
+#include "forms/SingleInstance.h"
 #include "forms/WindowActivation.h"
 #include "common/AppErrors.h"
 #include "data/UserRightsUnit.h"

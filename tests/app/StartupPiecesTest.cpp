@@ -9,7 +9,7 @@
 #include "app/RegistryStore.h"
 #include "common/RunWideValues.h"
 #include "app/SignIn.h"
-#include "common/SingleInstance.h"
+#include "forms/SingleInstance.h"
 #include "app/StrayTableFiles.h"
 #include "support/TestDatabase.h"
 #include "support/QtPrinting.h"

@@ -6,7 +6,7 @@
 #include "common/MessagePort.h"
 #include "common/RecordingMessagePort.h"
 #include "common/RunWideValues.h"
-#include "common/SingleInstance.h"
+#include "forms/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "common/Clock.h"
 #include "data/AliasConfig.h"

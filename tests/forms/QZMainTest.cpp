@@ -9,7 +9,7 @@
 #include "forms/QZMainUnit.h"
 #include "common/RecordingMessagePort.h"
 #include "common/RunWideValues.h"
-#include "common/SingleInstance.h"
+#include "forms/SingleInstance.h"
 #include "forms/WindowActivation.h"
 #include "common/AppErrors.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "common/SingleInstance.h"
+#include "forms/SingleInstance.h"
 
 #include "data/AliasConfig.h"
 
