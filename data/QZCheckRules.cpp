@@ -42,6 +42,34 @@ QString partTerm(const TCheckFieldsData& part, const QVariant& value, const Year
     return part.columnName + QStringLiteral(" ='") + sqlText(text) + QStringLiteral("'");
 }
 
+// The same term with its value bound under the column's own name, so the
+// engine types it by the column and the statement text never changes: the
+// connection keeps it prepared. A column met twice is bound the second time
+// under its OLD_ name; any further time it is written into the text.
+QString boundTerm(const TCheckFieldsData& part, const QVariant& value, const YearOf& currentYear,
+                  QVariantMap& params)
+{
+    QString name = part.columnName.trimmed();
+    if (params.contains(name))
+        name = QStringLiteral("OLD_") + name;
+    if (params.contains(name))
+        return partTerm(part, value, currentYear);
+    const QString kind = part.dataKind.trimmed().toUpper();
+    const QString text = TQZQuery::displayText(value);
+    QVariant bound = text;
+    if (kind == QLatin1String("N")) {
+        bool ok = false;
+        const double number = text.trimmed().toDouble(&ok);
+        if (ok)
+            bound = number;
+    } else if (kind == QLatin1String("D")) {
+        if (const std::optional<QDate> date = dateOf(value, currentYear))
+            bound = *date;
+    }
+    params.insert(name, bound);
+    return part.columnName + QStringLiteral(" = :") + name;
+}
+
 [[noreturn]] void refuse(TQZQuery& query, const QString& message, QZControl* focus, const QString& fieldName)
 {
     ShowWarningMessage(message);
@@ -118,6 +146,36 @@ std::optional<QString> statementFor(const TQZQuery& query, const TCheckData& che
         currentYear);
 }
 
+struct BoundCheck {
+    QString sql;
+    QVariantMap params;
+};
+
+std::optional<BoundCheck> boundStatementFor(const TQZQuery& query, const TCheckData& check,
+                                            const YearOf& currentYear)
+{
+    BoundCheck bound;
+    QStringList terms;
+    for (const TCheckFieldsData& part : check.parts) {
+        if (part.fieldName.isEmpty() || part.columnName.isEmpty() || !query.hasField(part.fieldName))
+            continue;
+        const QVariant value = part.literal.isEmpty() ? query.fieldValue(part.fieldName) : QVariant(part.literal);
+        if (check.skipWhenEmpty && TQZQuery::displayText(value).isEmpty())
+            return std::nullopt;
+        terms.append(boundTerm(part, value, currentYear, bound.params));
+    }
+    bound.sql = check.selectText + terms.join(QStringLiteral(" and ")) + check.extraCondition;
+    return bound;
+}
+
+// Runs a check with its values bound; the text form is kept for comparing
+// the warnings a person has already accepted.
+std::unique_ptr<ResultSet> openCheck(const TQZQuery& query, const TCheckData& check, const YearOf& currentYear)
+{
+    const std::optional<BoundCheck> bound = boundStatementFor(query, check, currentYear);
+    return query.database().openQuery(bound->sql, bound->params);
+}
+
 void fillFromRow(TQZQuery& query, ResultSet& row, const QString& fillList)
 {
     const QStringList names = fillList.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -135,7 +193,7 @@ void runCheck(TQZQuery& query, int checkIndex, const YearOf& currentYear)
     if (check.mustBeAbsent && !partsChanged(query, checkIndex))
         return;
     try {
-        auto found = OpenSql(query.database(), *sql);
+        auto found = openCheck(query, check, currentYear);
         bool failed = check.mustBeAbsent == !found->isEmpty();
         if (failed && check.mustBeAbsent && !check.noRenumbering && hasNumberRule(query, check.fieldName)) {
             found.reset();
@@ -143,7 +201,7 @@ void runCheck(TQZQuery& query, int checkIndex, const YearOf& currentYear)
             sql = statementFor(query, check, currentYear);
             if (!sql)
                 return;
-            found = OpenSql(query.database(), *sql);
+            found = openCheck(query, check, currentYear);
             failed = !found->isEmpty();
         }
         if (failed) {
