@@ -64,12 +64,15 @@ struct WalkFloor {
 inline WalkFloor bareWalk(const QString& file, const char* sql)
 {
     WalkFloor floor;
+    auto open = [&file](sqlite3** db, sqlite3_stmt** statement, const char* text) {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_prepare_v2(*db, text, -1, statement, nullptr);
+    };
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    const int columns = sqlite3_column_count(statement);
     // Untimed: the text bytes every figure of memory is compared with.
+    open(&db, &statement, sql);
+    const int columns = sqlite3_column_count(statement);
     qint64 bytes = 0;
     while (sqlite3_step(statement) == SQLITE_ROW)
         for (int i = 0; i < columns; ++i)
@@ -77,9 +80,12 @@ inline WalkFloor bareWalk(const QString& file, const char* sql)
                 sqlite3_column_text(statement, i);
                 bytes += sqlite3_column_bytes(statement, i);
             }
-    sqlite3_reset(statement);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    // Timed: a connection of its own, as a list has, so its page cache starts cold.
     QElapsedTimer timer;
     timer.start();
+    open(&db, &statement, sql);
     double touched = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         ++floor.rows;
@@ -97,9 +103,9 @@ inline WalkFloor bareWalk(const QString& file, const char* sql)
             }
         }
     }
-    floor.ms = double(timer.nsecsElapsed()) / 1e6;
     sqlite3_finalize(statement);
     sqlite3_close(db);
+    floor.ms = double(timer.nsecsElapsed()) / 1e6;
     floor.textMb = double(bytes) / (1024.0 * 1024.0) + (touched < 0 ? 1 : 0);
     return floor;
 }

@@ -1,9 +1,15 @@
 #include "data/PackedRow.h"
 
+#include "common/DateText.h"
+
 #include <QDataStream>
 #include <QIODevice>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace qz {
 
@@ -28,28 +34,6 @@ enum Tag : char {
 };
 
 constexpr int kShortTextLimit = 256 - kShortText;
-
-// "yyyy-MM-dd" read without building a string; an invalid date otherwise.
-int digitsAt(const char* text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-QDate isoDate(const char* text)
-{
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    if (year < 0 || month < 0 || day < 0)
-        return {};
-    return QDate(year, month, day);
-}
 
 class Reader {
 public:
@@ -108,8 +92,8 @@ public:
         case kIsoDate: {
             const char* text = m_at;
             m_at += 10;
-            const QDate date = isoDate(text);
-            return date.isValid() ? QVariant(date) : QVariant(QString::fromUtf8(text, 10));
+            const std::optional<QDate> date = readStoredDate(text, 10);
+            return date ? QVariant(*date) : QVariant(QString::fromUtf8(text, 10));
         }
         case kNullDate:
             return QVariant(QMetaType::fromType<QDate>());
@@ -191,35 +175,43 @@ private:
 PackedRowWriter::PackedRowWriter(int columns)
 {
     // Most cells are short texts; one guess spares most regrowth.
-    m_bytes.reserve(columns * 12);
+    grow(qMax(64, columns * 12));
+}
+
+void PackedRowWriter::grow(qsizetype needed)
+{
+    const qsizetype capacity = qMax(needed, m_capacity * 2);
+    std::unique_ptr<char[]> bigger(new char[std::size_t(capacity)]);
+    if (m_size)
+        std::memcpy(bigger.get(), m_buffer.get(), std::size_t(m_size));
+    m_buffer = std::move(bigger);
+    m_capacity = capacity;
 }
 
 void PackedRowWriter::addTagged(char tag, const void* bytes, int size)
 {
-    m_bytes.append(tag);
-    m_bytes.append(static_cast<const char*>(bytes), size);
+    put(tag);
+    put(static_cast<const char*>(bytes), size);
 }
 
 void PackedRowWriter::addSized(char tag, const char* bytes, qsizetype size)
 {
-    m_bytes.append(tag);
+    put(tag);
     quint64 rest = quint64(size);
     do {
         char byte = char(rest & 0x7f);
         rest >>= 7;
         if (rest)
             byte = char(byte | 0x80);
-        m_bytes.append(byte);
+        put(byte);
     } while (rest);
-    m_bytes.append(bytes, size);
+    put(bytes, size);
 }
 
 void PackedRowWriter::addText(const char* utf8, int size)
 {
     if (size < kShortTextLimit) {
-        const qsizetype at = m_bytes.size();
-        m_bytes.resize(at + 1 + size);
-        char* out = m_bytes.data() + at;
+        char* out = room(1 + size);
         out[0] = char(kShortText + size);
         std::memcpy(out + 1, utf8, size);
         return;
@@ -232,27 +224,27 @@ bool PackedRowWriter::addIsoDate(const char* text, int size)
     // The shape is checked here; the date itself is read when unpacked.
     if (size != 10 || text[4] != '-' || text[7] != '-')
         return false;
-    m_bytes.append(char(kIsoDate));
-    m_bytes.append(text, 10);
+    put(char(kIsoDate));
+    put(text, 10);
     return true;
 }
 
 void PackedRowWriter::addNullText()
 {
-    m_bytes.append(char(kNullText));
+    put(char(kNullText));
 }
 
 void PackedRowWriter::addNull(QMetaType type)
 {
     switch (type.id()) {
     case QMetaType::QDate:
-        m_bytes.append(char(kNullDate));
+        put(char(kNullDate));
         return;
     case QMetaType::Double:
-        m_bytes.append(char(kNullReal));
+        put(char(kNullReal));
         return;
     case QMetaType::LongLong:
-        m_bytes.append(char(kNullInteger));
+        put(char(kNullInteger));
         return;
     default:
         break;
@@ -280,7 +272,7 @@ void PackedRowWriter::addDate(QDate date)
 void PackedRowWriter::addValue(const QVariant& value)
 {
     if (!value.isValid()) {
-        m_bytes.append(char(kInvalid));
+        put(char(kInvalid));
         return;
     }
     if (value.isNull()) {
@@ -313,7 +305,7 @@ void PackedRowWriter::addValue(const QVariant& value)
     case QMetaType::QByteArray: {
         const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
         if (bytes.isNull())
-            m_bytes.append(char(kNullBytes));
+            put(char(kNullBytes));
         else
             addSized(kBytes, bytes.constData(), bytes.size());
         return;
@@ -330,20 +322,45 @@ void PackedRowWriter::addValue(const QVariant& value)
 QByteArray PackedRowWriter::take()
 {
     // An exact-size copy; the writer keeps its room for the next row.
-    QByteArray row(m_bytes.constData(), m_bytes.size());
-    m_bytes.resize(0);
+    QByteArray row(m_buffer.get(), m_size);
+    m_size = 0;
     return row;
+}
+
+namespace {
+
+// Blocks grow from 64 KB to 2 MB; the large ones ask for huge pages, since a
+// long list otherwise spends more time taking its fresh memory page by page
+// than reading its rows.
+constexpr qsizetype kFirstBlock = 64 * 1024;
+constexpr qsizetype kLargeBlock = 2 * 1024 * 1024;
+
+} // namespace
+
+void PackedRowArena::BlockFree::operator()(char* block) const
+{
+    std::free(block);
 }
 
 PackedRowRef PackedRowArena::add(const char* bytes, qsizetype size)
 {
-    constexpr qsizetype kBlock = 256 * 1024;
     const qsizetype needed = size + 10; // the size as a varint takes at most 10 bytes
     if (needed > m_left) {
-        const qsizetype block = qMax(kBlock, needed);
-        m_blocks.push_back(std::make_unique<char[]>(block));
-        m_at = m_blocks.back().get();
+        const qsizetype block = qMax(needed, qMin(kLargeBlock, m_lastBlock ? m_lastBlock * 2 : kFirstBlock));
+        char* memory = nullptr;
+        if (block == kLargeBlock) {
+            memory = static_cast<char*>(std::aligned_alloc(std::size_t(kLargeBlock), std::size_t(kLargeBlock)));
+            if (memory)
+                madvise(memory, std::size_t(kLargeBlock), MADV_HUGEPAGE);
+        }
+        if (!memory)
+            memory = static_cast<char*>(std::malloc(std::size_t(block)));
+        if (!memory)
+            throw std::bad_alloc();
+        m_blocks.emplace_back(memory);
+        m_at = memory;
         m_left = block;
+        m_lastBlock = block;
     }
     char* row = m_at;
     char* out = row;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QVariant>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,14 +31,30 @@ public:
     // The row so far, at its exact size; the writer starts the next row.
     QByteArray take();
     // The row so far, kept by the writer; clear() starts the next row.
-    const QByteArray& bytes() const { return m_bytes; }
-    void clear() { m_bytes.resize(0); }
+    const char* data() const { return m_buffer.get(); }
+    qsizetype size() const { return m_size; }
+    void clear() { m_size = 0; }
 
 private:
+    // Room for `count` more bytes, written by the caller. Rows are packed
+    // cell by cell, so the common path is a comparison and an addition.
+    char* room(qsizetype count)
+    {
+        if (m_size + count > m_capacity)
+            grow(m_size + count);
+        char* at = m_buffer.get() + m_size;
+        m_size += count;
+        return at;
+    }
+    void put(char byte) { *room(1) = byte; }
+    void put(const char* bytes, qsizetype count) { std::memcpy(room(count), bytes, std::size_t(count)); }
+    void grow(qsizetype needed);
     void addTagged(char tag, const void* bytes, int size);
     void addSized(char tag, const char* bytes, qsizetype size);
 
-    QByteArray m_bytes;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_capacity = 0;
+    qsizetype m_size = 0;
 };
 
 // A packed row kept in an arena: its size, then its bytes.
@@ -54,9 +71,13 @@ public:
     static QByteArray view(PackedRowRef row);
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    struct BlockFree {
+        void operator()(char* block) const;
+    };
+    std::vector<std::unique_ptr<char, BlockFree>> m_blocks;
     char* m_at = nullptr;
     qsizetype m_left = 0;
+    qsizetype m_lastBlock = 0;
 };
 
 QByteArray packRow(const QVariantList& values);

@@ -1,5 +1,7 @@
 #include "data/ParameterBinding.h"
 
+#include "common/Clock.h"
+#include "common/DateText.h"
 #include "common/GbText.h"
 #include "data/DialectTranslator.h"
 
@@ -15,20 +17,21 @@ bool isEmptyValue(const QVariant& value)
     return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
 }
 
-QVariant storedDate(const QVariant& value)
+QVariant storedDateParameter(const QVariant& value)
 {
     if (isEmptyValue(value))
         return QVariant(QMetaType::fromType<QString>());
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(Qt::ISODate);
+        return storedDate(value.toDate());
     if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date().toString(Qt::ISODate);
+        return storedDate(value.toDateTime().date());
+    // A statement's MM/DD/YYYY, or a date as a person types it.
     const QString text = value.toString().trimmed();
-    const QString fromMonthDayYear = isoDateFromMonthDayYear(text);
-    if (!fromMonthDayYear.isEmpty())
-        return fromMonthDayYear;
-    const QDate iso = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
-    return iso.isValid() ? QVariant(iso.toString(Qt::ISODate)) : QVariant(text);
+    if (const std::optional<QDate> date = readDialectDate(text))
+        return storedDate(*date);
+    if (const std::optional<QDate> date = readTypedDate(text, clockToday().year()))
+        return storedDate(*date);
+    return QVariant(text);
 }
 
 QVariant storedNumber(const QVariant& value, ColumnKind kind)
@@ -59,7 +62,7 @@ QVariant storedParameterValue(const QVariant& value, const ColumnDef* column)
         return value;
     switch (column->kind) {
     case ColumnKind::Text: {
-        QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+        QString text = value.typeId() == QMetaType::QDate ? storedDate(value.toDate())
                                                           : trimTrailingBlanks(value.toString());
         // A null QString would be bound as NULL; a text column holds '' instead.
         if (text.isNull())
@@ -67,7 +70,7 @@ QVariant storedParameterValue(const QVariant& value, const ColumnDef* column)
         return text;
     }
     case ColumnKind::Date:
-        return storedDate(value);
+        return storedDateParameter(value);
     case ColumnKind::Number:
     case ColumnKind::Integer:
         return storedNumber(value, column->kind);

@@ -1,5 +1,6 @@
 #include "data/ResultSet.h"
 
+#include "common/DateText.h"
 #include "common/NumberText.h"
 #include "data/DatabaseError.h"
 
@@ -134,7 +135,9 @@ int ResultSet::count()
 
 bool ResultSet::isEmpty()
 {
-    return count() == 0;
+    // The first row answers it; counting would read them all.
+    requireActive();
+    return !readTo(0);
 }
 
 int ResultSet::recordNumber() const
@@ -192,8 +195,8 @@ QVariant typedColumnValue(const QVariant& raw, std::optional<ColumnKind> kind)
     case ColumnKind::Date: {
         if (empty)
             return QVariant(QMetaType::fromType<QDate>());
-        const QDate date = QDate::fromString(raw.toString(), Qt::ISODate);
-        return date.isValid() ? QVariant(date) : raw;
+        const std::optional<QDate> date = readStoredDate(raw.toString());
+        return date ? QVariant(*date) : raw;
     }
     case ColumnKind::Number:
         return empty ? QVariant(QMetaType::fromType<double>()) : QVariant(raw.toDouble());

@@ -172,7 +172,7 @@ bool SqliteRowStream::readRow()
     m_row.clear();
     for (int i = 0; i < columns; ++i)
         packCell(i);
-    m_waiting.append(m_arena->add(m_row.bytes()));
+    m_waiting.append(m_arena->add(m_row.data(), m_row.size()));
     ++m_read;
     return true;
 }

@@ -1,7 +1,9 @@
+#include "common/Clock.h"
 #include "data/EngineError.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
@@ -282,6 +284,37 @@ TEST(SqliteDatabase, EachReachableConditionRaisesItsEntry)
     expectEntry(syntax, 0, 0, 0, 1);
     EXPECT_FALSE(syntax.message.isEmpty());
     EXPECT_EQ(entryRaisedBy([&] { db.openQuery(QStringLiteral("SELECT NO_SUCH FROM SYS_USER_TABLE")); }).nativeCode, 1);
+}
+
+TEST(SqliteDatabase, ADateParameterIsReadAsAPersonTypesIt)
+{
+    TestDatabase t;
+    Database& db = t.db();
+    setClock([] { return QDateTime(QDate(2026, 12, 12), QTime(9, 0)); });
+    const char* typed[] = {"24-3-5", "2024/3/5", "2024-03-05 12:30", "2024-03-05", "03/05/2024", " 2024.3.5 "};
+    int n = 0;
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        const QString id = QStringLiteral("D%1").arg(++n);
+        db.execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_DATE) VALUES (:ID, "
+                                  ":CLIENT_ORDER_DATE)"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("CLIENT_ORDER_DATE"), QString::fromUtf8(text)}});
+        EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT CLIENT_ORDER_DATE FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = :ID"),
+                         {{QStringLiteral("ID"), id}}),
+                  QList<QStringList>{{QStringLiteral("2024-03-05")}});
+        // And the same text finds it again as a parameter of a condition.
+        EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_ORDER_DATE = "
+                                            ":CLIENT_ORDER_DATE AND CLIENT_RECORD_ID = :ID"),
+                         {{QStringLiteral("CLIENT_ORDER_DATE"), QString::fromUtf8(text)}, {QStringLiteral("ID"), id}})
+                      .size(),
+                  1);
+    }
+    // Text that is no date is refused by the column, not stored.
+    EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ORDER_DATE) VALUES "
+                                           "('X', :CLIENT_ORDER_DATE)"),
+                            {{QStringLiteral("CLIENT_ORDER_DATE"), QStringLiteral("2024-13-45")}}),
+                 DatabaseError);
+    setClock({});
 }
 
 TEST(SqliteDatabase, ARefusedStatementSaysWhyInItsOwnWords)
