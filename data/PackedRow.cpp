@@ -35,6 +35,33 @@ enum Tag : char {
 
 constexpr int kShortTextLimit = 256 - kShortText;
 
+// Sizes are written in 7-bit groups, low first; the top bit says more follow.
+char* writeSize(char* out, qsizetype size)
+{
+    quint64 rest = quint64(size);
+    do {
+        char byte = char(rest & 0x7f);
+        rest >>= 7;
+        if (rest)
+            byte = char(byte | 0x80);
+        *out++ = byte;
+    } while (rest);
+    return out;
+}
+
+qsizetype readSize(const char*& at)
+{
+    qsizetype size = 0;
+    int shift = 0;
+    unsigned char byte = 0;
+    do {
+        byte = static_cast<unsigned char>(*at++);
+        size |= qsizetype(byte & 0x7f) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    return size;
+}
+
 class Reader {
 public:
     explicit Reader(const QByteArray& bytes)
@@ -155,15 +182,7 @@ private:
 
     qsizetype sized()
     {
-        qsizetype size = 0;
-        int shift = 0;
-        unsigned char byte = 0;
-        do {
-            byte = static_cast<unsigned char>(*m_at++);
-            size |= qsizetype(byte & 0x7f) << shift;
-            shift += 7;
-        } while (byte & 0x80);
-        return size;
+        return readSize(m_at);
     }
 
     const char* m_at;
@@ -197,14 +216,8 @@ void PackedRowWriter::addTagged(char tag, const void* bytes, int size)
 void PackedRowWriter::addSized(char tag, const char* bytes, qsizetype size)
 {
     put(tag);
-    quint64 rest = quint64(size);
-    do {
-        char byte = char(rest & 0x7f);
-        rest >>= 7;
-        if (rest)
-            byte = char(byte | 0x80);
-        put(byte);
-    } while (rest);
+    char sizeBytes[10];
+    put(sizeBytes, writeSize(sizeBytes, size) - sizeBytes);
     put(bytes, size);
 }
 
@@ -363,15 +376,7 @@ PackedRowRef PackedRowArena::add(const char* bytes, qsizetype size)
         m_lastBlock = block;
     }
     char* row = m_at;
-    char* out = row;
-    quint64 rest = quint64(size);
-    do {
-        char byte = char(rest & 0x7f);
-        rest >>= 7;
-        if (rest)
-            byte = char(byte | 0x80);
-        *out++ = byte;
-    } while (rest);
+    char* out = writeSize(row, size);
     std::memcpy(out, bytes, size);
     out += size;
     m_left -= out - m_at;
@@ -381,14 +386,7 @@ PackedRowRef PackedRowArena::add(const char* bytes, qsizetype size)
 
 QByteArray PackedRowArena::view(PackedRowRef row)
 {
-    qsizetype size = 0;
-    int shift = 0;
-    unsigned char byte = 0;
-    do {
-        byte = static_cast<unsigned char>(*row++);
-        size |= qsizetype(byte & 0x7f) << shift;
-        shift += 7;
-    } while (byte & 0x80);
+    const qsizetype size = readSize(row);
     return QByteArray::fromRawData(row, size);
 }
 
