@@ -6,11 +6,10 @@ namespace qz {
 
 namespace {
 
-// Answers of qz_gbwidth above any column width: a blob, or a text holding a
-// control character that no column takes (they cut the lines of printouts
-// and of the command-line tool).
-constexpr int kBlobWidth = 1 << 30;
-constexpr int kControlWidth = kBlobWidth + 1;
+// What qz_gbwidth answers for a blob, or for a text holding a control
+// character (they cut the lines of printouts and of the command-line tool):
+// more than any column holds, so the width rule refuses both.
+constexpr int kRefusedWidth = 1 << 30;
 
 // Length of the well-formed UTF-8 character starting at text[i], or 0 when
 // the bytes there are not one (stray continuation, overlong form, surrogate,
@@ -52,8 +51,7 @@ bool refusedControl(unsigned char c)
 
 // Each character counts as GB2312 stores it; a byte that is not part of a
 // well-formed character counts on its own, so malformed text cannot slip
-// under the width. Blobs and control characters answer a sentinel above any
-// width, which the guards turn into their own message.
+// under the width.
 void gbWidthFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -61,7 +59,7 @@ void gbWidthFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         return;
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
-        sqlite3_result_int(context, kBlobWidth);
+        sqlite3_result_int(context, kRefusedWidth);
         return;
     }
     const unsigned char* text = sqlite3_value_text(argv[0]);
@@ -73,7 +71,7 @@ void gbWidthFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         const unsigned char c = text[i];
         if (c < 0x80) {
             if (refusedControl(c)) {
-                sqlite3_result_int(context, kControlWidth);
+                sqlite3_result_int(context, kRefusedWidth);
                 return;
             }
             width += 1;
@@ -107,19 +105,16 @@ QStringList checkCases(const TableDef& table, bool changedOnly)
         const QString changed = changedOnly ? QStringLiteral("%1 IS NOT OLD.%2 AND ").arg(v, c.name) : QString();
         const QString where = table.name + QLatin1Char('.') + c.name;
         switch (c.kind) {
-        case ColumnKind::Text: {
-            const QString tooWide = QStringLiteral("%1 %2 %3").arg(QLatin1String(kTooWideMark), where).arg(c.width);
-            // The reason is worked out again only for a refused value.
-            cases.append(QStringLiteral("WHEN %1qz_gbwidth(%2) > %3 THEN CASE qz_gbwidth(%2) WHEN %4 THEN RAISE(ABORT, %5) "
-                                        "WHEN %6 THEN RAISE(ABORT, %7) ELSE RAISE(ABORT, %8) END")
+        case ColumnKind::Text:
+            // One message for every refusal: a second call to name the reason
+            // made each statement on the table markedly slower to prepare.
+            cases.append(QStringLiteral("WHEN %1qz_gbwidth(%2) > %3 THEN RAISE(ABORT, %4)")
                              .arg(changed, v)
                              .arg(c.width)
-                             .arg(kBlobWidth)
-                             .arg(quoteLiteral(tooWide + QStringLiteral(" blob")))
-                             .arg(kControlWidth)
-                             .arg(quoteLiteral(tooWide + QStringLiteral(" control")), quoteLiteral(tooWide)));
+                             .arg(quoteLiteral(QStringLiteral("%1 %2 %3")
+                                                   .arg(QLatin1String(kTooWideMark), where)
+                                                   .arg(c.width))));
             break;
-        }
         case ColumnKind::Date:
             cases.append(QStringLiteral("WHEN %3%1 IS NOT NULL AND %1 <> '' AND (typeof(%1) <> 'text' OR "
                                         "date(%1) IS NOT %1) THEN RAISE(ABORT, %2)")

@@ -50,19 +50,19 @@ TEST(ColumnGuards, MalformedTextBlobsAndControlCharactersCannotSlipUnderTheWidth
     const QString refused = QStringLiteral("QZWIDTH SYS_USER_TABLE.USE_PASSWORD 10");
     const struct {
         const char* value; // an SQL expression
-        const char* refusal; // nullptr when the value is taken
+        bool taken;
     } cases[] = {
-        {"CAST(X'80808080808080808080' AS TEXT)", nullptr},                // 10 stray bytes, one each
-        {"CAST(X'8080808080808080808080808080808080808080808080' AS TEXT)", ""}, // 25 stray bytes
-        {"CAST(X'C0AFC0AFC0AFC0AFC0AFC0' AS TEXT)", ""},                   // overlong forms: 11 bytes
-        {"CAST(X'EDA080EDA080EDA080EDA0' AS TEXT)", ""},                   // encoded surrogates: 11 bytes
-        {"CAST(X'E5BFABE5BFABE5BFABE5BFABE5BFAB' AS TEXT)", nullptr},      // 5 × 快 = 10
-        {"CAST(X'E5BFABE5BFABE5BFABE5BFABE5BFABE5BF' AS TEXT)", ""},       // a cut-off character after 5 × 快: 10 + 2
-        {"X'41'", " blob"},
-        {"'a' || char(0) || 'b'", " control"},
-        {"'a' || char(27)", " control"},
-        {"'a' || char(127)", " control"},
-        {"'a' || char(9) || char(10) || char(13) || 'b'", nullptr},
+        {"CAST(X'80808080808080808080' AS TEXT)", true}, // 10 stray bytes, one each
+        {"CAST(X'8080808080808080808080808080808080808080808080' AS TEXT)", false}, // 25 stray bytes
+        {"CAST(X'C0AFC0AFC0AFC0AFC0AFC0' AS TEXT)", false}, // overlong forms: 11 bytes
+        {"CAST(X'EDA080EDA080EDA080EDA0' AS TEXT)", false}, // encoded surrogates: 11 bytes
+        {"CAST(X'E5BFABE5BFABE5BFABE5BFABE5BFAB' AS TEXT)", true}, // 5 × 快 = 10
+        {"CAST(X'E5BFABE5BFABE5BFABE5BFABE5BFABE5BF' AS TEXT)", false}, // a cut-off character after 5 × 快: 10 + 2
+        {"X'41'", false}, // a blob, however short
+        {"'a' || char(0) || 'b'", false}, // control characters
+        {"'a' || char(27)", false},
+        {"'a' || char(127)", false},
+        {"'a' || char(9) || char(10) || char(13) || 'b'", true}, // tab and line breaks are text
     };
     int id = 0;
     for (const auto& c : cases) {
@@ -72,13 +72,13 @@ TEST(ColumnGuards, MalformedTextBlobsAndControlCharactersCannotSlipUnderTheWidth
                                .arg(key, QLatin1String(c.value)));
         });
         const int stored = rowsOf(t.db(), QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE USE_ID = '%1'").arg(key)).size();
-        if (c.refusal) {
-            EXPECT_EQ(e.code, 10029) << c.value;
-            EXPECT_EQ(e.message, refused + QLatin1String(c.refusal)) << c.value;
-            EXPECT_EQ(stored, 0) << c.value;
-        } else {
+        if (c.taken) {
             EXPECT_EQ(e.code, 0) << c.value << qPrintable(e.message);
             EXPECT_EQ(stored, 1) << c.value;
+        } else {
+            EXPECT_EQ(e.code, 10029) << c.value;
+            EXPECT_EQ(e.message, refused) << c.value;
+            EXPECT_EQ(stored, 0) << c.value;
         }
     }
 
@@ -89,7 +89,7 @@ TEST(ColumnGuards, MalformedTextBlobsAndControlCharactersCannotSlipUnderTheWidth
             t.db().execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_PASSWORD) VALUES ('B', :PAYLOAD)"),
                            {{QStringLiteral("PAYLOAD"), QByteArray(size, 'x')}});
         });
-        EXPECT_EQ(e.message, refused + QStringLiteral(" blob")) << size;
+        EXPECT_EQ(e.message, refused) << size;
     }
     EXPECT_TRUE(rowsOf(t.db(), QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE USE_ID = 'B'")).isEmpty());
 
@@ -97,7 +97,7 @@ TEST(ColumnGuards, MalformedTextBlobsAndControlCharactersCannotSlipUnderTheWidth
     const EngineErrorEntry e = entryRaisedBy([&] {
         t.db().execute(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_PASSWORD = 'x' || char(0) WHERE USE_ID = '1'"));
     });
-    EXPECT_EQ(e.message, refused + QStringLiteral(" control"));
+    EXPECT_EQ(e.message, refused);
 }
 
 class TooWideRow : public test::QueryFixture {
