@@ -13,24 +13,52 @@
 
 namespace {
 
-// One cell per column: a tab, line break or backslash inside a value is
-// written as \t, \n, \r or \\ so that every row stays on one line.
+// A control character or backslash inside a value is written as an escape
+// (\0, \t, \n, \r, \\, else \xHH), so a NUL cannot end the line early and
+// every row stays one line holding all its columns.
+QString escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0:
+            out += QLatin1String("\\0");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        default:
+            if (c.category() == QChar::Other_Control)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
 QString cellText(const qz::ResultSet& set, int column)
 {
     const QVariant v = set.value(column);
     if (v.typeId() == QMetaType::QByteArray)
         return QStringLiteral("<blob %1 bytes>").arg(v.toByteArray().size());
-    QString text = set.text(column);
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    return text;
+    return escaped(set.text(column));
 }
 
 void printLine(const QStringList& cells)
 {
-    std::fputs(cells.join(QLatin1Char('\t')).toUtf8().constData(), stdout);
+    const QByteArray line = cells.join(QLatin1Char('\t')).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
 }
 
@@ -69,7 +97,10 @@ int main(int argc, char* argv[])
         const QString statement = parser.positionalArguments().first();
         auto set = db.openQuery(statement);
         if (set->columnCount() > 0) {
-            printLine(set->columnNames());
+            QStringList names;
+            for (const QString& name : set->columnNames())
+                names.append(escaped(name));
+            printLine(names);
             for (bool row = !set->eof(); row; row = set->next()) {
                 QStringList cells;
                 for (int i = 0; i < set->columnCount(); ++i)

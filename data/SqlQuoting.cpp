@@ -4,9 +4,23 @@
 
 namespace qz {
 
+QString withoutLoneSurrogates(const QString& value)
+{
+    QString text = value;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString sqlText(const QString& value)
 {
-    QString quoted = value;
+    QString quoted = withoutLoneSurrogates(value);
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return quoted;
 }

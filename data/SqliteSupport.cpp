@@ -2,6 +2,7 @@
 
 #include "data/ColumnGuards.h"
 #include "data/ResultSet.h"
+#include "data/SqlQuoting.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -80,9 +81,9 @@ int bindText(sqlite3_stmt* statement, int index, const QString& text)
 {
     if (text.isNull())
         return sqlite3_bind_null(statement, index);
-    // UTF-8 from Qt turns a lone surrogate into U+FFFD; SQLite's own UTF-16
-    // reading would swallow the character after it, a closing quote included.
-    const QByteArray utf8 = text.toUtf8();
+    // Lone surrogates become U+FFFD here, as in the quoting helper, so a value
+    // is stored alike whether bound or written into the statement.
+    const QByteArray utf8 = withoutLoneSurrogates(text).toUtf8();
     return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 

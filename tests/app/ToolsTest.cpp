@@ -184,6 +184,25 @@ TEST_F(Tools, StatementsOfTheWindowsGiveTheExpectedRows)
               (QStringList{QStringLiteral("G001\t2"), QStringLiteral("G001\t3")}));
 }
 
+TEST_F(Tools, ControlCharactersArePrintedAsEscapesSoEveryRowIsOneWholeLine)
+{
+    setUpAliasT();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 'a' || char(0) || 'b', 'c' || char(9) || char(10) || char(13) || '\\', "
+                                  "char(1) || char(27) || char(127) || char(133), '快'")),
+              QStringList{QStringLiteral("a\\0b\tc\\t\\n\\r\\\\\t\\x01\\x1b\\x7f\\x85\t快")});
+
+    // The tables take no NUL or other control character, and say which column refused it.
+    const ToolRun refused =
+        sql(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME) VALUES ('1', 'a' || char(0) || 'b')"));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("10029 39 45 0\tQZWIDTH QZ_CLIENT_TABLE.CLIENT_NAME"))) << qPrintable(refused.err);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME, CLIENT_ADD) "
+                                 "VALUES ('2', 'x' || char(9) || 'y', 'l1' || char(13) || char(10) || 'l2')")).exitCode,
+              0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID, CLIENT_NAME, CLIENT_ADD FROM QZ_CLIENT_TABLE")),
+              QStringList{QStringLiteral("2\tx\\ty\tl1\\r\\nl2")});
+}
+
 TEST_F(Tools, AnEngineErrorIsPrintedWithItsFourNumbers)
 {
     setUpAliasT();

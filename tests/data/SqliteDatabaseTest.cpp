@@ -1,5 +1,6 @@
 #include "common/Clock.h"
 #include "data/EngineError.h"
+#include "data/SqlQuoting.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -388,6 +389,40 @@ TEST(SqliteDatabase, SnapshotAndClosedFolderCopiesPassTheIntegrityCheck)
     EXPECT_EQ(rowsOf(copied, QStringLiteral("PRAGMA integrity_check")), QList<QStringList>{{QStringLiteral("ok")}});
     EXPECT_EQ(rowsOf(copied, QStringLiteral("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = '000000000199'")),
               QList<QStringList>{{QStringLiteral("收货人199")}});
+}
+
+TEST(SqliteDatabase, LoneSurrogatesAreStoredAsReplacementsAndCannotEndALiteral)
+{
+    TestDatabase t;
+    test::insertSampleUsers(t.db());
+    const QChar high(0xD800);
+    const QChar low(0xDC00);
+    const QString tail = QStringLiteral("' WHERE 1=1 --");
+    const QString fffd(QChar::ReplacementCharacter);
+    const struct {
+        QString value;
+        QString stored;
+    } cases[] = {
+        {QString(high) + tail, fffd + tail},
+        {QString(low) + tail, fffd + tail},
+        {QStringLiteral("a") + low + high + tail, QStringLiteral("a") + fffd + fffd + tail},
+        {QStringLiteral("x") + high, QStringLiteral("x") + fffd},
+        {QString(high) + low + tail, QString(high) + low + tail}, // a pair is one character and stays
+    };
+    for (const auto& c : cases) {
+        t.db().execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = '%1' WHERE USE_ID = 'G001'").arg(sqlText(c.value)));
+        EXPECT_EQ(rowsOf(t.db(), QStringLiteral("SELECT USE_ID, NOTE FROM SYS_USER_TABLE ORDER BY USE_ID")),
+                  (QList<QStringList>{{QStringLiteral("G001"), c.stored}, {QStringLiteral("G002"), QString()},
+                                      {QStringLiteral("G003"), QString()}}))
+            << qPrintable(c.stored);
+
+        // Bound, the same value is stored the same way.
+        t.db().execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = :NOTE WHERE USE_ID = 'G002'"),
+                       {{QStringLiteral("NOTE"), c.value}});
+        EXPECT_EQ(rowsOf(t.db(), QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'G002'")),
+                  QList<QStringList>{{c.stored}});
+        t.db().execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = '' WHERE USE_ID = 'G002'"));
+    }
 }
 
 TEST(SqliteDatabase, TheFileStaysPlainSqliteForOtherTools)
