@@ -105,19 +105,6 @@ bool isWritablePath(const QString& path)
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
-// A read-only connection reads the log through its shared index, which it
-// must be able to create. Where the folder cannot be written and no log is
-// left, nobody can start one either (a writer needs that folder), so the file
-// alone is the whole database and SQLite may read it as it stands. A log left
-// behind holds committed rows and is never skipped: without its index the
-// open fails and says so.
-QByteArray readOnlyUri(const QString& directory, const QString& path)
-{
-    if (!isWritablePath(directory) && !QFileInfo::exists(path + QStringLiteral("-wal")))
-        return sqliteFileUri(path, "ro&immutable=1");
-    return sqliteFileUri(path, "ro");
-}
-
 sqlite3* openSqlite(const QByteArray& uri, int flags, const QString& path, int busyTimeoutMs)
 {
     sqlite3* db = nullptr;
@@ -172,7 +159,7 @@ SqliteDatabase::SqliteDatabase(const QString& directory, int busyTimeoutMs, Acce
     try {
         if (m_readOnly) {
             requireSqliteHeader(path);
-            m_handle = openSqlite(readOnlyUri(directory, path), SQLITE_OPEN_READONLY, path, busyTimeoutMs);
+            m_handle = openSqlite(readingUri(path), SQLITE_OPEN_READONLY, path, busyTimeoutMs);
             requireSystemTables(m_handle, path);
         } else {
             // Checked through a connection that cannot write, before one that can.
@@ -191,11 +178,25 @@ bool SqliteDatabase::canWrite(const QString& directory)
     return isWritablePath(directory) && isWritablePath(databaseFilePath(directory));
 }
 
+// A read-only connection reads the log through its shared index, which it
+// must be able to create. Where the folder cannot be written and no log is
+// left, nobody can start one either (a writer needs that folder), so the file
+// alone is the whole database and SQLite may read it as it stands. A log left
+// behind holds committed rows and is never skipped: without its index the
+// open fails and says so.
+QByteArray SqliteDatabase::readingUri(const QString& databaseFile)
+{
+    if (!isWritablePath(QFileInfo(databaseFile).absolutePath())
+        && !QFileInfo::exists(databaseFile + QStringLiteral("-wal")))
+        return sqliteFileUri(databaseFile, "ro&immutable=1");
+    return sqliteFileUri(databaseFile, "ro");
+}
+
 void SqliteDatabase::requireSystemDatabase(const QString& directory)
 {
     const QString path = databaseFilePath(directory);
     requireSqliteHeader(path);
-    sqlite3* db = openSqlite(readOnlyUri(directory, path), SQLITE_OPEN_READONLY, path, kDefaultBusyTimeoutMs);
+    sqlite3* db = openSqlite(readingUri(path), SQLITE_OPEN_READONLY, path, kDefaultBusyTimeoutMs);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
     requireSystemTables(db, path);
 }

@@ -38,6 +38,9 @@ public:
     // `directory` is an SQLite database holding every table of this system.
     // Reads the file and nothing else.
     static void requireSystemDatabase(const QString& directory);
+    // The URI for a connection that only reads `databaseFile`, also where its
+    // folder cannot be written.
+    static QByteArray readingUri(const QString& databaseFile);
 
     bool isReadOnly() const { return m_readOnly; }
 
