@@ -96,8 +96,11 @@ QStringList catalogueStatements()
 SetupOutcome createDeliveredDatabase(const QString& directory)
 {
     const QString path = SqliteDatabase::databaseFilePath(directory);
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
+        // Some other file under the database's name must not pass for it.
+        SqliteDatabase::requireSystemDatabase(directory);
         return SetupOutcome::AlreadyPresent;
+    }
     if (!QDir().mkpath(directory))
         throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("不能建立目录 %1").arg(directory)));
 
@@ -109,6 +112,15 @@ SetupOutcome createDeliveredDatabase(const QString& directory)
     } catch (...) {
         QFile::remove(partPath);
         throw;
+    }
+    // A log or index left by a database that was removed belongs to no
+    // database any more; SQLite would replay that log onto the new file.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString stale = path + QLatin1String(suffix);
+        if (QFileInfo::exists(stale) && !QFile::remove(stale)) {
+            QFile::remove(partPath);
+            throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("不能删除旧的日志文件 %1").arg(stale)));
+        }
     }
     if (!QFile::rename(partPath, path)) {
         QFile::remove(partPath);

@@ -17,8 +17,10 @@ QStringList catalogueStatements();
 enum class SetupOutcome { Created, AlreadyPresent };
 
 // Creates the delivered database in `directory` (made when missing) unless a
-// database file is already there; an existing file is never touched. The
-// file appears only once complete. Raises EngineError on failure.
+// database file is already there; an existing file is never touched, and one
+// that is not a database of this system raises EngineError 10770. The file
+// appears only once complete, without any log of an earlier file of its name.
+// Raises EngineError on failure.
 SetupOutcome createDeliveredDatabase(const QString& directory);
 
 struct InstallationResult {

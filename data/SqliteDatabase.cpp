@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QSet>
+
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace qz {
 
@@ -77,27 +80,125 @@ private:
     int m_pending;
 };
 
+QString notSystemDatabase(const QString& path, const QString& found)
+{
+    return QStringLiteral("数据库文件不是本系统的数据库(%1): %2").arg(found, path);
+}
+
+// What the file's first bytes say. SQLite itself would take an empty file for
+// an empty database and write a new one into it on the first pragma.
+void requireSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("不能读取数据库文件: %1").arg(path)));
+    const QByteArray head = file.read(100);
+    if (head.isEmpty())
+        throw EngineError(EngineErrors::databaseUnavailable(notSystemDatabase(path, QStringLiteral("空文件"))));
+    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        throw EngineError(
+            EngineErrors::databaseUnavailable(notSystemDatabase(path, QStringLiteral("不是 SQLite 数据库"))));
+}
+
+bool isWritablePath(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+sqlite3* openSqlite(const QByteArray& uri, int flags, const QString& path, int busyTimeoutMs)
+{
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        const EngineError error = sqliteError(db, path);
+        sqlite3_close_v2(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return db;
+}
+
+void requireSystemTables(sqlite3* db, const QString& path)
+{
+    // Reading the schema is also where SQLite first finds a damaged file.
+    SqliteStatement statement =
+        prepareStatement(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), path);
+    QSet<QString> present;
+    int stepped;
+    while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW)
+        present.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0))).toUpper());
+    if (stepped != SQLITE_DONE)
+        throw sqliteError(db, path);
+    QStringList missing;
+    for (const TableDef& table : SchemaDescription::standard().tables())
+        if (!present.contains(table.name.toUpper()))
+            missing.append(table.name);
+    if (missing.isEmpty())
+        return;
+    const int tables = int(SchemaDescription::standard().tables().size());
+    const QString found = missing.size() == tables
+                              ? QStringLiteral("其他程序的 SQLite 数据库, 没有本系统的表")
+                              : QStringLiteral("缺少 %1 个表: %2%3")
+                                    .arg(missing.size())
+                                    .arg(missing.mid(0, 3).join(QStringLiteral(", ")),
+                                         missing.size() > 3 ? QStringLiteral(" ...") : QString());
+    throw EngineError(EngineErrors::databaseUnavailable(notSystemDatabase(path, found)));
+}
+
 } // namespace
 
-SqliteDatabase::SqliteDatabase(const QString& directory, int busyTimeoutMs)
+SqliteDatabase::SqliteDatabase(const QString& directory, int busyTimeoutMs, Access access)
     : m_directory(directory)
     , m_busyTimeoutMs(busyTimeoutMs)
 {
     const QString path = databaseFilePath(directory);
     if (!QFileInfo(path).isFile())
         throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库文件不存在: %1").arg(path)));
-    const int opened = sqlite3_open_v2(sqliteFileUri(path, "rw").constData(), &m_handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_readOnly = access == Access::ReadOnly || (access == Access::AsTheFolderAllows && !canWrite(directory));
     try {
-        if (opened != SQLITE_OK)
-            throw sqliteError(m_handle, path);
-        sqlite3_extended_result_codes(m_handle, 1);
-        sqlite3_busy_timeout(m_handle, busyTimeoutMs);
+        if (m_readOnly) {
+            requireSqliteHeader(path);
+            m_handle = openSqlite(readingUri(path), SQLITE_OPEN_READONLY, path, busyTimeoutMs);
+            requireSystemTables(m_handle, path);
+        } else {
+            // Checked through a connection that cannot write, before one that can.
+            requireSystemDatabase(directory);
+            m_handle = openSqlite(sqliteFileUri(path, "rw"), SQLITE_OPEN_READWRITE, path, busyTimeoutMs);
+        }
         prepareConnection();
     } catch (...) {
         close();
         throw;
     }
+}
+
+bool SqliteDatabase::canWrite(const QString& directory)
+{
+    return isWritablePath(directory) && isWritablePath(databaseFilePath(directory));
+}
+
+// A read-only connection reads the log through its shared index, which it
+// must be able to create. Where the folder cannot be written and no log is
+// left, nobody can start one either (a writer needs that folder), so the file
+// alone is the whole database and SQLite may read it as it stands. A log left
+// behind holds committed rows and is never skipped: without its index the
+// open fails and says so.
+QByteArray SqliteDatabase::readingUri(const QString& databaseFile)
+{
+    if (!isWritablePath(QFileInfo(databaseFile).absolutePath())
+        && !QFileInfo::exists(databaseFile + QStringLiteral("-wal")))
+        return sqliteFileUri(databaseFile, "ro&immutable=1");
+    return sqliteFileUri(databaseFile, "ro");
+}
+
+void SqliteDatabase::requireSystemDatabase(const QString& directory)
+{
+    const QString path = databaseFilePath(directory);
+    requireSqliteHeader(path);
+    sqlite3* db = openSqlite(readingUri(path), SQLITE_OPEN_READONLY, path, kDefaultBusyTimeoutMs);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
+    requireSystemTables(db, path);
 }
 
 SqliteDatabase::~SqliteDatabase()
@@ -112,21 +213,30 @@ QString SqliteDatabase::databaseFilePath(const QString& directory)
 
 void SqliteDatabase::prepareConnection()
 {
-    // SQLite finds out that a file is no database only when it first reads it.
-    runSqlite(m_handle, "SELECT count(*) FROM sqlite_master");
-    // Every commit reaches the disk before the statement returns; the log
-    // keeps single-record saves fast without giving that up.
-    runSqlite(m_handle, "PRAGMA journal_mode=WAL");
-    runSqlite(m_handle, "PRAGMA synchronous=FULL");
-    // The log is folded back into the file every 500 pages (about 2 MB), once
-    // no reader needs its older pages; lists let go of theirs when read through.
-    runSqlite(m_handle, "PRAGMA wal_autocheckpoint=500");
+    if (!m_readOnly) {
+        // Every commit reaches the disk before the statement returns; the log
+        // keeps single-record saves fast without giving that up.
+        runSqlite(m_handle, "PRAGMA journal_mode=WAL");
+        runSqlite(m_handle, "PRAGMA synchronous=FULL");
+        // The log is folded back into the file every 500 pages (about 2 MB), once
+        // no reader needs its older pages; lists let go of theirs when read through.
+        runSqlite(m_handle, "PRAGMA wal_autocheckpoint=500");
+    }
     // The guards tidy a row with an UPDATE that must not fire them again.
     runSqlite(m_handle, "PRAGMA recursive_triggers=OFF");
+    createGuards();
+}
+
+void SqliteDatabase::createGuards()
+{
+    // Several kilobytes of trigger text say nothing to the person who reads
+    // the message; SQLite's own words name what failed.
+    const QString context = QStringLiteral("列检查");
     if (registerGuardFunctions(m_handle) != SQLITE_OK)
-        throw sqliteError(m_handle, QStringLiteral("qz_gbwidth"));
+        throw sqliteError(m_handle, context);
     for (const QString& guard : columnGuardStatements(SchemaDescription::standard()))
-        runSqlite(m_handle, guard.toUtf8().constData());
+        if (sqlite3_exec(m_handle, guard.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(m_handle, context);
 }
 
 bool SqliteDatabase::isOpen() const

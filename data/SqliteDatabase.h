@@ -18,13 +18,31 @@ namespace qz {
 // The database in one SQLite file, ZEdezaDareVeda.sqlite, in a directory.
 class SqliteDatabase : public Database {
 public:
+    // How the file is opened. ReadOnly reads and refuses every write with
+    // "数据库只读"; AsTheFolderAllows is ReadOnly exactly when canWrite says no.
+    enum class Access { AsTheFolderAllows, Writable, ReadOnly };
+
     // Opens the file in `directory`; never creates it. Raises EngineError
-    // 10770 when the file is missing, unreadable or not a database.
+    // 10770 when the file is missing, unreadable or not a database of this
+    // system; such a file is only read, never written.
     static constexpr int kDefaultBusyTimeoutMs = 5000;
-    explicit SqliteDatabase(const QString& directory, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    explicit SqliteDatabase(const QString& directory, int busyTimeoutMs = kDefaultBusyTimeoutMs,
+                            Access access = Access::AsTheFolderAllows);
     ~SqliteDatabase() override;
 
     static QString databaseFilePath(const QString& directory);
+    // Whether this process may write the database in `directory`: the file,
+    // and the folder, where the log and its shared index are made.
+    static bool canWrite(const QString& directory);
+    // Raises EngineError 10770, saying what it found, unless the file in
+    // `directory` is an SQLite database holding every table of this system.
+    // Reads the file and nothing else.
+    static void requireSystemDatabase(const QString& directory);
+    // The URI for a connection that only reads `databaseFile`, also where its
+    // folder cannot be written.
+    static QByteArray readingUri(const QString& databaseFile);
+
+    bool isReadOnly() const { return m_readOnly; }
 
     QString directory() const override { return m_directory; }
     bool isOpen() const override;
@@ -59,12 +77,14 @@ private:
                         const QVariantMap& params, const QString& original) const;
     void runControl(const char* sql);
     void prepareConnection();
+    void createGuards();
 
     QString m_directory;
     sqlite3* m_handle = nullptr;
     DialectTranslator m_translator;
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
     bool m_inTransaction = false;
+    bool m_readOnly = false;
     // Reads and writes by their translated text, the least recently used
     // dropped first: preparing costs more than running a single-row read or
     // write (an INSERT also compiles the column guards). A kept read still

@@ -1,6 +1,7 @@
 #include "data/SqliteRowStream.h"
 
 #include "data/EngineError.h"
+#include "data/SqliteDatabase.h"
 #include "data/PackedRow.h"
 #include "data/ResultSet.h"
 
@@ -56,7 +57,7 @@ SqliteRowStream::SqliteRowStream(const QString& databaseFile, const TranslatedSt
     , m_registry(std::move(registry))
 {
     try {
-        const int opened = sqlite3_open_v2(sqliteFileUri(databaseFile, "ro").constData(), &m_db,
+        const int opened = sqlite3_open_v2(SqliteDatabase::readingUri(databaseFile).constData(), &m_db,
                                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         if (opened != SQLITE_OK)
             throw sqliteError(m_db, databaseFile);

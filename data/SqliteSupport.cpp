@@ -35,10 +35,18 @@ EngineError sqliteError(int extendedCode, const QString& message, const QString&
         return EngineError(EngineErrors::duplicateKey(text));
     if (extendedCode == SQLITE_CONSTRAINT_TRIGGER && guardMessage)
         return EngineError(EngineErrors::valueTooWide(text));
-    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB)
+    if (primary == SQLITE_CANTOPEN)
         return EngineError(EngineErrors::databaseUnavailable(text));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return EngineError(EngineErrors::busy(text));
+    // No entry of the engine stands for these; the words tell the person what
+    // happened, SQLite's code and message stay for whoever repairs the file.
+    // A file is checked to be a database before it is opened, so one that
+    // SQLite cannot read as one later is damaged.
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return EngineError(EngineErrorEntry{0, 0, 0, extendedCode, QStringLiteral("数据库文件已损坏: %1").arg(text)});
+    if (primary == SQLITE_READONLY)
+        return EngineError(EngineErrorEntry{0, 0, 0, extendedCode, QStringLiteral("数据库只读: %1").arg(text)});
     return EngineError(EngineErrorEntry{0, 0, 0, extendedCode, text});
 }
 

@@ -109,13 +109,39 @@ TEST_F(Startup, AMissingAliasWarnsAndEndsBeforeSignIn)
 
 TEST_F(Startup, ADatabaseErrorReadingTheCompanyGoesToTheHandlerAndEndsStartUp)
 {
-    t.db().execute(QStringLiteral("DROP TABLE SYS_COMPANY_TABLE"));
+    // The company table's only page damaged: the file opens, the read fails.
+    const int root = t.db().openQuery(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'SYS_COMPANY_TABLE'"))->text(0).toInt();
+    const int pageSize = t.db().openQuery(QStringLiteral("PRAGMA page_size"))->text(0).toInt();
+    t.closeConnection();
+    {
+        QFile f(SqliteDatabase::databaseFilePath(t.dataDirectory()));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\xa5'));
+    }
     StartupSequence startup(options());
     EXPECT_FALSE(startup.run());
-    ASSERT_EQ(port.messages().size(), 2);
+    ASSERT_EQ(port.messages().size(), 2) << port.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(port.messages().at(0).text, QStringLiteral("数据库操作错误"));
     EXPECT_EQ(port.messages().at(1).kind, MessageKind::Error);
     EXPECT_TRUE(port.messages().at(1).text.startsWith(QStringLiteral("EDBEngineError:ErrorCode: (")));
+    EXPECT_TRUE(port.messages().at(1).text.contains(QStringLiteral("数据库文件已损坏"))) << port.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Startup, AFileShortOfATableIsNotTakenForTheDatabaseNorWritten)
+{
+    t.db().execute(QStringLiteral("DROP TABLE SYS_COMPANY_TABLE"));
+    t.closeConnection();
+    QFile file(SqliteDatabase::databaseFilePath(t.dataDirectory()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    StartupSequence startup(options());
+    EXPECT_FALSE(startup.run());
+    EXPECT_FALSE(startup.mainForm());
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("数据库打开过程发生错误")});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(Startup, ASecondCopyIsToldAndAsksTheFirstForward)

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -140,6 +141,54 @@ TEST_F(Tools, AMissingOrForeignDatabaseIsRefusedWithoutMakingAFile)
     EXPECT_EQ(fileHash(foreignFile), foreignHash);
 
     EXPECT_NE(sql(QStringLiteral("SELECT 1"), QStringLiteral("NoSuchAlias")).exitCode, 0);
+}
+
+TEST_F(Tools, AFileThatIsNoDatabaseOfThisSystemIsNeitherWrittenNorTakenForOne)
+{
+    const struct {
+        const char* alias;
+        const char* create; // statements of another program; null for an empty file
+        const char* found;
+    } cases[] = {
+        {"Empty", nullptr, "空文件"},
+        {"Other", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('x')",
+         "没有本系统的表"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alias);
+        const QString alias = QString::fromLatin1(c.alias);
+        const QString caseRoot = m_dir.filePath(alias);
+        const QString data = QDir(caseRoot).filePath(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        const QString file = qz::SqliteDatabase::databaseFilePath(data);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        if (c.create) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, c.create, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray before = fileHash(file);
+
+        const ToolRun setup = run(QZ_SETUP_TOOL, {QStringLiteral("--alias"), alias, QStringLiteral("--root"), caseRoot});
+        EXPECT_NE(setup.exitCode, 0);
+        EXPECT_TRUE(setup.err.contains(QStringLiteral("数据库文件不是本系统的数据库"))) << qPrintable(setup.err);
+        EXPECT_TRUE(setup.err.contains(QString::fromUtf8(c.found))) << qPrintable(setup.err);
+        EXPECT_FALSE(setup.out.contains(QStringLiteral("database:"))) << qPrintable(setup.out);
+
+        writeAlias(alias, data);
+        const ToolRun select = sql(QStringLiteral("SELECT 1"), alias);
+        EXPECT_NE(select.exitCode, 0);
+        EXPECT_TRUE(select.err.startsWith(QStringLiteral("10770 42 18 0\t数据库文件不是本系统的数据库"))) << qPrintable(select.err);
+        // One line that names the file, not the statements the connection prepares.
+        EXPECT_EQ(select.err.count(QLatin1Char('\n')), 1) << qPrintable(select.err);
+
+        EXPECT_EQ(fileHash(file), before);
+        EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("ZEdezaDareVeda.sqlite")});
+    }
 }
 
 TEST_F(Tools, StatementsOfTheWindowsGiveTheExpectedRows)
