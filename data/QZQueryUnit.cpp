@@ -107,11 +107,15 @@ void TQZQuery::OpenQuery()
         throw SilentAbort();
     }
     m_fields.clear();
+    m_fieldIndex.clear();
     for (int i = 0; i < m_cache->columnCount(); ++i) {
         QZField field;
         field.name = m_cache->columnNames().at(i);
         field.kind = m_cache->columnKind(i);
         field.displayLabel = field.name;
+        // The first of two columns of one name is the one found, as by a search.
+        if (!m_fieldIndex.contains(field.name))
+            m_fieldIndex.insert(field.name, int(m_fields.size()));
         m_fields.append(field);
     }
     m_displayOrder.clear();
@@ -182,6 +186,7 @@ void TQZQuery::CloseQuery()
     ++m_readingGeneration;
     m_cache.reset();
     m_fields.clear();
+    m_fieldIndex.clear();
     m_displayOrder.clear();
     m_buffer.clear();
     m_oldValues.clear();
@@ -333,10 +338,25 @@ bool TQZQuery::last()
 
 int TQZQuery::fieldIndex(const QString& name) const
 {
+    // Names are nearly always written as the columns are; a save looks up dozens.
+    const auto exact = m_fieldIndex.constFind(name);
+    if (exact != m_fieldIndex.cend())
+        return exact.value();
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+QStringList TQZQuery::cachedKeyColumns() const
+{
+    if (m_tableName.isEmpty())
+        return {};
+    if (m_keyColumnsOf != m_modifySql || m_keyColumnsOf.isNull()) {
+        m_keyColumns = keyColumnsOf(m_modifySql);
+        m_keyColumnsOf = m_modifySql.isNull() ? QLatin1String("") : m_modifySql;
+    }
+    return m_keyColumns;
 }
 
 QVariant TQZQuery::fieldValue(const QString& name) const
@@ -598,7 +618,7 @@ bool TQZQuery::SaveRecord()
     if (!m_silent)
         validateRecord(*this);
     const bool isNew = m_state == State::Insert;
-    const QStringList keyColumns = m_tableName.isEmpty() ? QStringList() : keyColumnsOf(m_modifySql);
+    const QStringList keyColumns = cachedKeyColumns();
     if (keyColumns.isEmpty())
         return saveThroughUpdateObject();
     const QVariantList& keyValues = isNew ? m_buffer : m_oldValues;
@@ -691,7 +711,7 @@ void TQZQuery::DeleteRecord()
         throw SilentAbort();
     const QVariantList values = m_cache->row(m_current);
     if (!m_deferredDelete) {
-        const QStringList keyColumns = m_tableName.isEmpty() ? QStringList() : keyColumnsOf(m_modifySql);
+        const QStringList keyColumns = cachedKeyColumns();
         try {
             if (!keyColumns.isEmpty()) {
                 const KeyCondition key = keyConditionOf(keyColumns, [&](const QString& column) {

@@ -4,6 +4,7 @@
 #include "data/QZQueryRules.h"
 #include "data/RowCache.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -217,6 +218,7 @@ private:
     void abandonEditing();
     bool saveThroughUpdateObject();
     void trackFooterSums() const;
+    QStringList cachedKeyColumns() const;
     void scheduleReading();
     void continueReading(quint64 generation);
 
@@ -259,6 +261,10 @@ private:
     bool m_skipConfirmation = false;
     bool m_deferredDelete = false;
     quint64 m_readingGeneration = 0;
+    QHash<QString, int> m_fieldIndex; // by the name as the column gives it
+    // The key columns of the modify statement, read once for each statement.
+    mutable QString m_keyColumnsOf;
+    mutable QStringList m_keyColumns;
 };
 
 } // namespace qz
