@@ -43,17 +43,11 @@ void buildDatabaseFile(const QString& path)
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
     if (opened != SQLITE_OK)
         throw sqliteError(db, path);
-    auto run = [db](const QString& statement) {
-        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw sqliteError(db, statement);
-    };
-    run(QStringLiteral("PRAGMA journal_mode=WAL"));
-    run(QStringLiteral("BEGIN"));
-    for (const QString& s : schemaStatements(SchemaDescription::standard()))
-        run(s);
-    for (const QString& s : catalogueStatements())
-        run(s);
-    run(QStringLiteral("COMMIT"));
+    runSqlite(db, "PRAGMA journal_mode=WAL");
+    runSqlite(db, "BEGIN");
+    for (const QString& statement : schemaStatements(SchemaDescription::standard()) + catalogueStatements())
+        runSqlite(db, statement.toUtf8().constData());
+    runSqlite(db, "COMMIT");
 }
 
 } // namespace

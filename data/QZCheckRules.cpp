@@ -134,9 +134,41 @@ bool hasNumberRule(const TQZQuery& query, const QString& fieldName)
     return false;
 }
 
-std::optional<QString> statementFor(const TQZQuery& query, const TCheckData& check, const YearOf& currentYear)
+// A check's statement twice over from one reading of its values: as text,
+// which is what an accepted warning is compared with, and with its values
+// bound, which is what runs and stays prepared.
+struct CheckStatements {
+    QString text;
+    QString bound;
+    QVariantMap params;
+};
+
+using ValueOf = std::function<std::optional<QVariant>(const QString&)>;
+
+std::optional<CheckStatements> buildCheck(const TCheckData& check, const ValueOf& valueOf, const YearOf& currentYear)
 {
-    return checkStatement(
+    CheckStatements statements;
+    QStringList terms, boundTerms;
+    for (const TCheckFieldsData& part : check.parts) {
+        if (part.fieldName.isEmpty() || part.columnName.isEmpty())
+            continue;
+        const std::optional<QVariant> fieldValue = valueOf(part.fieldName);
+        if (!fieldValue)
+            continue;
+        const QVariant value = part.literal.isEmpty() ? *fieldValue : QVariant(part.literal);
+        if (check.skipWhenEmpty && TQZQuery::displayText(value).isEmpty())
+            return std::nullopt;
+        terms.append(partTerm(part, value, currentYear));
+        boundTerms.append(boundTerm(part, value, currentYear, statements.params));
+    }
+    statements.text = check.selectText + terms.join(QStringLiteral(" and ")) + check.extraCondition;
+    statements.bound = check.selectText + boundTerms.join(QStringLiteral(" and ")) + check.extraCondition;
+    return statements;
+}
+
+std::optional<CheckStatements> checkOf(const TQZQuery& query, const TCheckData& check, const YearOf& currentYear)
+{
+    return buildCheck(
         check,
         [&query](const QString& field) -> std::optional<QVariant> {
             if (!query.hasField(field))
@@ -146,34 +178,9 @@ std::optional<QString> statementFor(const TQZQuery& query, const TCheckData& che
         currentYear);
 }
 
-struct BoundCheck {
-    QString sql;
-    QVariantMap params;
-};
-
-std::optional<BoundCheck> boundStatementFor(const TQZQuery& query, const TCheckData& check,
-                                            const YearOf& currentYear)
+std::unique_ptr<ResultSet> openCheck(const TQZQuery& query, const CheckStatements& statements)
 {
-    BoundCheck bound;
-    QStringList terms;
-    for (const TCheckFieldsData& part : check.parts) {
-        if (part.fieldName.isEmpty() || part.columnName.isEmpty() || !query.hasField(part.fieldName))
-            continue;
-        const QVariant value = part.literal.isEmpty() ? query.fieldValue(part.fieldName) : QVariant(part.literal);
-        if (check.skipWhenEmpty && TQZQuery::displayText(value).isEmpty())
-            return std::nullopt;
-        terms.append(boundTerm(part, value, currentYear, bound.params));
-    }
-    bound.sql = check.selectText + terms.join(QStringLiteral(" and ")) + check.extraCondition;
-    return bound;
-}
-
-// Runs a check with its values bound; the text form is kept for comparing
-// the warnings a person has already accepted.
-std::unique_ptr<ResultSet> openCheck(const TQZQuery& query, const TCheckData& check, const YearOf& currentYear)
-{
-    const std::optional<BoundCheck> bound = boundStatementFor(query, check, currentYear);
-    return query.database().openQuery(bound->sql, bound->params);
+    return query.database().openQuery(statements.bound, statements.params);
 }
 
 void fillFromRow(TQZQuery& query, ResultSet& row, const QString& fillList)
@@ -187,30 +194,30 @@ void runCheck(TQZQuery& query, int checkIndex, const YearOf& currentYear)
 {
     // A copy: renumbering below may run the form's handlers.
     const TCheckData check = query.checkRules().at(checkIndex);
-    std::optional<QString> sql = statementFor(query, check, currentYear);
-    if (!sql)
+    std::optional<CheckStatements> statements = checkOf(query, check, currentYear);
+    if (!statements)
         return;
     if (check.mustBeAbsent && !partsChanged(query, checkIndex))
         return;
     try {
-        auto found = openCheck(query, check, currentYear);
+        auto found = openCheck(query, *statements);
         bool failed = check.mustBeAbsent == !found->isEmpty();
         if (failed && check.mustBeAbsent && !check.noRenumbering && hasNumberRule(query, check.fieldName)) {
             found.reset();
             query.RegenerateNumber(check.fieldName);
-            sql = statementFor(query, check, currentYear);
-            if (!sql)
+            statements = checkOf(query, check, currentYear);
+            if (!statements)
                 return;
-            found = openCheck(query, check, currentYear);
+            found = openCheck(query, *statements);
             failed = !found->isEmpty();
         }
         if (failed) {
             if (!check.warningOnly)
                 refuse(query, check.message, check.focusControl.get(), check.fieldName);
-            if (*sql != query.lastAcceptedWarning()) {
+            if (statements->text != query.lastAcceptedWarning()) {
                 if (!AskQuestion(check.message))
                     throw SilentAbort();
-                query.setLastAcceptedWarning(*sql);
+                query.setLastAcceptedWarning(statements->text);
             }
             return;
         }
@@ -228,19 +235,10 @@ std::optional<QString> checkStatement(const TCheckData& check,
                                       const std::function<std::optional<QVariant>(const QString&)>& valueOf,
                                       const YearOf& currentYear)
 {
-    QStringList terms;
-    for (const TCheckFieldsData& part : check.parts) {
-        if (part.fieldName.isEmpty() || part.columnName.isEmpty())
-            continue;
-        const std::optional<QVariant> fieldValue = valueOf(part.fieldName);
-        if (!fieldValue)
-            continue;
-        const QVariant value = part.literal.isEmpty() ? *fieldValue : QVariant(part.literal);
-        if (check.skipWhenEmpty && TQZQuery::displayText(value).isEmpty())
-            return std::nullopt;
-        terms.append(partTerm(part, value, currentYear));
-    }
-    return check.selectText + terms.join(QStringLiteral(" and ")) + check.extraCondition;
+    const std::optional<CheckStatements> statements = buildCheck(check, valueOf, currentYear);
+    if (!statements)
+        return std::nullopt;
+    return statements->text;
 }
 
 void validateRecord(TQZQuery& query)

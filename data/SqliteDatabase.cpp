@@ -42,6 +42,18 @@ bool changesSchema(const QString& sql)
 
 // The rows of a kept statement for one result set. Its first step is taken
 // at once, so that a failing statement fails where it was opened.
+// One step of a statement; a failure is read before the statement is reset
+// (which would lose its message) and raised.
+int stepOrRaise(sqlite3* db, sqlite3_stmt* statement, const QString& context)
+{
+    const int stepped = sqlite3_step(statement);
+    if (stepped == SQLITE_ROW || stepped == SQLITE_DONE)
+        return stepped;
+    const EngineError error = sqliteError(db, context);
+    sqlite3_reset(statement);
+    throw error;
+}
+
 class SqliteCursor final : public ResultCursor {
 public:
     SqliteCursor(std::shared_ptr<SqliteDatabase::KeptStatement> kept, sqlite3* db, const QString& context,
@@ -103,20 +115,6 @@ void requireSqliteHeader(const QString& path)
 bool isWritablePath(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-sqlite3* openSqlite(const QByteArray& uri, int flags, const QString& path, int busyTimeoutMs)
-{
-    sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (opened != SQLITE_OK) {
-        const EngineError error = sqliteError(db, path);
-        sqlite3_close_v2(db);
-        throw error;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
-    return db;
 }
 
 void requireSystemTables(sqlite3* db, const QString& path)
@@ -235,8 +233,7 @@ void SqliteDatabase::createGuards()
     if (registerGuardFunctions(m_handle) != SQLITE_OK)
         throw sqliteError(m_handle, context);
     for (const QString& guard : columnGuardStatements(SchemaDescription::standard()))
-        if (sqlite3_exec(m_handle, guard.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw sqliteError(m_handle, context);
+        runSqlite(m_handle, guard.toUtf8().constData(), context);
 }
 
 bool SqliteDatabase::isOpen() const
@@ -329,13 +326,7 @@ std::unique_ptr<ResultSet> SqliteDatabase::openQuery(const QString& statement, c
     const TranslatedStatement translated = m_translator.translate(statement);
     std::shared_ptr<KeptStatement> kept = statementFor(translated, statement);
     bindParameters(*kept, translated, params, statement);
-    const int stepped = sqlite3_step(kept->statement.get());
-    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
-        // Read the error before the statement is let go.
-        const EngineError error = sqliteError(m_handle, statement);
-        sqlite3_reset(kept->statement.get());
-        throw error;
-    }
+    const int stepped = stepOrRaise(m_handle, kept->statement.get(), statement);
     auto cursor = std::make_unique<SqliteCursor>(kept, m_handle, statement, stepped);
     auto set = std::make_unique<ResultSet>(std::move(cursor), kept->names, kept->kinds, m_registry);
     if (changesSchema(translated.sql))
@@ -350,13 +341,7 @@ int SqliteDatabase::execute(const QString& statement, const QVariantMap& params)
     std::shared_ptr<KeptStatement> kept = statementFor(translated, statement);
     sqlite3_stmt* raw = kept->statement.get();
     bindParameters(*kept, translated, params, statement);
-    int stepped = SQLITE_ROW;
-    while (stepped == SQLITE_ROW)
-        stepped = sqlite3_step(raw);
-    if (stepped != SQLITE_DONE) {
-        const EngineError error = sqliteError(m_handle, statement);
-        sqlite3_reset(raw);
-        throw error;
+    while (stepOrRaise(m_handle, raw, statement) == SQLITE_ROW) {
     }
     const int rows = sqlite3_changes(m_handle);
     // A reset statement holds no lock and no rows.
@@ -397,37 +382,15 @@ void SqliteDatabase::closeAllDataSets()
     m_kept.clear();
 }
 
-void SqliteDatabase::runControl(const char* sql)
-{
-    requireOpen();
-    const QString text = QString::fromLatin1(sql);
-    const auto found = m_kept.constFind(text);
-    std::shared_ptr<KeptStatement> kept;
-    if (found != m_kept.cend()) {
-        kept = found.value();
-    } else {
-        kept = std::make_shared<KeptStatement>();
-        kept->statement = prepareStatement(m_handle, text);
-        keep(text, kept);
-    }
-    const int stepped = sqlite3_step(kept->statement.get());
-    if (stepped != SQLITE_DONE) {
-        const EngineError error = sqliteError(m_handle, text);
-        sqlite3_reset(kept->statement.get());
-        throw error;
-    }
-    sqlite3_reset(kept->statement.get());
-}
-
 void SqliteDatabase::beginTransaction()
 {
-    runControl("BEGIN");
+    execute(QStringLiteral("BEGIN"));
     m_inTransaction = true;
 }
 
 void SqliteDatabase::commit()
 {
-    runControl("COMMIT");
+    execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 
@@ -437,7 +400,7 @@ void SqliteDatabase::rollback()
     // A failed statement may already have ended the transaction.
     if (m_handle && sqlite3_get_autocommit(m_handle))
         return;
-    runControl("ROLLBACK");
+    execute(QStringLiteral("ROLLBACK"));
 }
 
 void SqliteDatabase::snapshotTo(const QString& filePath)

@@ -75,7 +75,6 @@ private:
     void keep(const QString& sql, const std::shared_ptr<KeptStatement>& statement);
     void bindParameters(const KeptStatement& statement, const TranslatedStatement& translated,
                         const QVariantMap& params, const QString& original) const;
-    void runControl(const char* sql);
     void prepareConnection();
     void createGuards();
 

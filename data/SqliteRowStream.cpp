@@ -57,12 +57,7 @@ SqliteRowStream::SqliteRowStream(const QString& databaseFile, const TranslatedSt
     , m_registry(std::move(registry))
 {
     try {
-        const int opened = sqlite3_open_v2(SqliteDatabase::readingUri(databaseFile).constData(), &m_db,
-                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (opened != SQLITE_OK)
-            throw sqliteError(m_db, databaseFile);
-        sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        m_db = openSqlite(SqliteDatabase::readingUri(databaseFile), SQLITE_OPEN_READONLY, databaseFile, busyTimeoutMs);
         // One read transaction holds the snapshot for the rows, the count and the sums.
         runSqlite(m_db, "BEGIN");
         m_rows = prepared(m_sql);

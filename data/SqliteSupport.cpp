@@ -163,10 +163,24 @@ QVariant typedSqliteCell(sqlite3_stmt* statement, int column, std::optional<Colu
     return typedColumnValue(rawCell(statement, column), kind);
 }
 
-void runSqlite(sqlite3* db, const char* sql)
+sqlite3* openSqlite(const QByteArray& uri, int flags, const QString& path, int busyTimeoutMs)
+{
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        const EngineError error = sqliteError(db, path);
+        sqlite3_close_v2(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return db;
+}
+
+void runSqlite(sqlite3* db, const char* sql, const QString& context)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw sqliteError(db, QString::fromUtf8(sql));
+        throw sqliteError(db, context.isEmpty() ? QString::fromUtf8(sql) : context);
 }
 
 } // namespace qz

@@ -49,7 +49,12 @@ int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
 // null; a column of no known kind gives what SQLite holds.
 QVariant typedSqliteCell(sqlite3_stmt* statement, int column, std::optional<ColumnKind> kind);
 
-// Runs a statement that gives no rows to the caller (pragmas, BEGIN...).
-void runSqlite(sqlite3* db, const char* sql);
+// Opens a connection by URI without a mutex, with extended result codes and
+// a busy timeout; raises the error of the open, naming `path`.
+sqlite3* openSqlite(const QByteArray& uri, int flags, const QString& path, int busyTimeoutMs);
+
+// Runs a statement that gives no rows to the caller (pragmas, BEGIN...); an
+// error names `context`, or else the statement.
+void runSqlite(sqlite3* db, const char* sql, const QString& context = {});
 
 } // namespace qz
