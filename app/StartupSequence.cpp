@@ -3,6 +3,8 @@
 #include "forms/ApplicationErrorHandler.h"
 #include "app/DMUnit.h"
 #include "app/DisplayLayer.h"
+#include "app/EnrolFormUnit.h"
+#include "app/MainWindowStartup.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
 #include "common/MessageRoutines.h"
@@ -79,8 +81,13 @@ bool StartupSequence::signIn()
         return false;
     }
     if (systemUsers <= 0) {
-        ShowWarningMessage(QStringLiteral("数据库中还没有系统管理员用户，请先用首次运行设置建立发件单位和系统管理员，程序将退出"));
-        return false;
+        TEnrolForm enrol(m_dm->MainDatabase(), m_mainForm.get());
+        BringWindowForward(&enrol);
+        if (enrol.exec() != QDialog::Accepted)
+            return false;
+        // The caption was read before the company existed.
+        m_mainForm->setWindowTitle(mainWindowCaption(runWide().SenderCompanyName));
+        return true;
     }
     TLogonForm logon(m_dm->MainDatabase(), m_mainForm.get());
     BringWindowForward(&logon);

@@ -8,6 +8,25 @@
 
 namespace qz {
 
+QWidget* popupOwner(QWidget* widget)
+{
+    QWidget* window = widget ? widget->window() : nullptr;
+    while (window && window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+bool isKeyOfWindow(QWidget* window, QObject* watched)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || popupOwner(widget) != window)
+        return false;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && popupOwner(focused) == window)
+        return widget == focused;
+    return true;
+}
+
 FormKeyRouter::FormKeyRouter(QWidget* form, FormFamily family)
     : QObject(form)
     , m_form(form)
@@ -50,33 +69,10 @@ bool FormKeyRouter::pressKey(int key)
     return true;
 }
 
-// The window a key belongs to: a drop-down list stands for the window of the
-// combo box that opened it.
-QWidget* FormKeyRouter::ownerWindow(QWidget* widget)
-{
-    QWidget* window = widget ? widget->window() : nullptr;
-    while (window && window->windowType() == Qt::Popup && window->parentWidget())
-        window = window->parentWidget()->window();
-    return window;
-}
-
-// A key travels from the focused control up to the form; it is taken once,
-// where it starts.
-bool FormKeyRouter::isFormKey(QObject* watched) const
-{
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || ownerWindow(widget) != m_form)
-        return false;
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && ownerWindow(focused) == m_form)
-        return widget == focused;
-    return true;
-}
-
 bool FormKeyRouter::eventFilter(QObject* watched, QEvent* event)
 {
     const bool override = event->type() == QEvent::ShortcutOverride;
-    if ((!override && event->type() != QEvent::KeyPress) || !isFormKey(watched))
+    if ((!override && event->type() != QEvent::KeyPress) || !isKeyOfWindow(m_form, watched))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -91,7 +87,7 @@ bool FormKeyRouter::eventFilter(QObject* watched, QEvent* event)
     }
     if (!mayPressKey(key->key()))
         return false;
-    if (QWidget* popup = QApplication::activePopupWidget(); popup && ownerWindow(popup) == m_form)
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && popupOwner(popup) == m_form)
         popup->close();
     return pressKey(key->key());
 }

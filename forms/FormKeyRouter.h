@@ -13,6 +13,13 @@ class QWidget;
 
 namespace qz {
 
+// The window a key belongs to: a drop-down list stands for the window of the
+// combo box that opened it.
+QWidget* popupOwner(QWidget* widget);
+// A key travels from the focused control up to its window; it is taken
+// once, where it starts. True when `watched` is that place for `window`.
+bool isKeyOfWindow(QWidget* window, QObject* watched);
+
 // Sees every key of its form before the focused control does and lets the
 // function keys press the family's buttons: a key presses its button only
 // when the button is enabled, visible and has a click handler.
@@ -35,8 +42,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static QWidget* ownerWindow(QWidget* widget);
-    bool isFormKey(QObject* watched) const;
     QAbstractButton* buttonToPress(int key) const;
 
     QWidget* m_form;

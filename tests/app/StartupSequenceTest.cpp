@@ -1,6 +1,8 @@
 // The whole start-up, from the splash to the main window or the orderly stop.
 
 #include "app/DisplayLayer.h"
+#include "app/EnrolFormUnit.h"
+#include "app/SetAutoIDFormUnit.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
 #include "common/MessagePort.h"
@@ -9,6 +11,7 @@
 #include "forms/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "common/Clock.h"
+#include "forms/QZEditUnit.h"
 #include "data/AliasConfig.h"
 #include "support/TestDatabase.h"
 #include "ModalWindows.h"
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -155,13 +159,51 @@ TEST_F(Startup, ASecondCopyIsToldAndAsksTheFirstForward)
     EXPECT_TRUE(forward.count() > 0 || forward.wait(3000));
 }
 
-TEST_F(Startup, WithoutASystemUserItSaysSoAndEnds)
+TEST_F(Startup, WithoutASystemUserTheFirstRunWindowSignsInTheNewUser)
 {
     t.db().execute(QStringLiteral("UPDATE SYS_USER_TABLE SET SYS_USER = '否'"));
+    t.db().execute(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE"));
+    test::onNextModal([](QWidget* modal) {
+        auto* enrol = qobject_cast<TEnrolForm*>(modal);
+        ASSERT_TRUE(enrol);
+        enrol->QZEdit1->setText(QStringLiteral("青舟快运"));
+        enrol->QZEdit6->setText(QStringLiteral("王小二"));
+        enrol->QZEdit7->setText(QStringLiteral("310000"));
+        enrol->QZEdit10->setText(QStringLiteral("文三路1号"));
+        enrol->QZEdit4->setText(QStringLiteral("0001"));
+        enrol->QZEdit5->setText(QStringLiteral("管理员"));
+        enrol->QZEdit2->setText(QStringLiteral("secret"));
+        enrol->QZEdit3->setText(QStringLiteral("secret"));
+        test::onNextModal([](QWidget* numbering) {
+            ASSERT_TRUE(qobject_cast<TSetAutoIDForm*>(numbering));
+            static_cast<TSetAutoIDForm*>(numbering)->Button_ok->click();
+        });
+        QTest::keyClick(enrol->QZEdit3, Qt::Key_F3);
+    }, 10000);
+    StartupSequence startup(options());
+    ASSERT_TRUE(startup.run());
+    EXPECT_TRUE(startup.mainForm()->isVisible());
+    EXPECT_EQ(startup.mainForm()->windowTitle(), QStringLiteral("青舟快运快递单打印系统"));
+    EXPECT_EQ(runWide().CurrentUserId, QStringLiteral("0001"));
+    EXPECT_TRUE(runWide().IsSystemUser);
+    EXPECT_EQ(test::rowsOf(t.db(), QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE")), (QList<QStringList>{{"5"}}));
+}
+
+TEST_F(Startup, ClosingTheFirstRunWindowEndsTheProgramAndStoresNothing)
+{
+    t.db().execute(QStringLiteral("UPDATE SYS_USER_TABLE SET SYS_USER = '否'"));
+    test::onNextModal([](QWidget* modal) {
+        auto* enrol = qobject_cast<TEnrolForm*>(modal);
+        ASSERT_TRUE(enrol);
+        enrol->QZEdit1->setText(QStringLiteral("别的公司"));
+        QTest::keyClick(enrol->QZEdit1, Qt::Key_F4);
+    }, 10000);
     StartupSequence startup(options());
     EXPECT_FALSE(startup.run());
-    ASSERT_EQ(port.texts().size(), 1);
-    EXPECT_TRUE(port.texts().first().contains(QStringLiteral("系统管理员")));
+    EXPECT_TRUE(port.messages().isEmpty());
+    EXPECT_EQ(test::rowsOf(t.db(), QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE")),
+              (QList<QStringList>{{"青舟商贸"}}));
+    EXPECT_EQ(test::rowsOf(t.db(), QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE")), (QList<QStringList>{{"0"}}));
 }
 
 } // namespace qz

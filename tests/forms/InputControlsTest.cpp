@@ -14,10 +14,10 @@
 #include "data/QZDataSourceUnit.h"
 #include "data/QZQueryUnit.h"
 #include "support/TestDatabase.h"
+#include "support/TypeText.h"
 #include "FakeInputMethodLayer.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,20 +55,7 @@ protected:
 
     static QString base(const QWidget* w) { return w->palette().color(QPalette::Base).name(); }
 
-    // Types as a person does: ASCII on the keyboard, Chinese committed by the
-    // input method, one character at a time.
-    static void type(QWidget* box, const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(box, char(c.unicode()));
-                continue;
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(box, &commit);
-        }
-    }
+    static void type(QWidget* box, const QString& text) { test::typeText(box, text); }
 
     RecordingMessagePort port;
     ScopedMessagePort scope{port};

@@ -10,10 +10,10 @@
 #include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"
 #include "support/TestDatabase.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
@@ -76,19 +76,7 @@ protected:
         const QRect cell = form->DBGrid->visualRect(form->DBGrid->model()->index(row, 0));
         QTest::mouseClick(form->DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
     }
-    // Types as a person does: ASCII on the keyboard, Chinese committed by the input method.
-    static void type(QWidget* box, const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(box, char(c.unicode()));
-                continue;
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(box, &commit);
-        }
-    }
+    static void type(QWidget* box, const QString& text) { test::typeText(box, text); }
     void search(const QString& text)
     {
         form->QZEdit1->setFocus();
