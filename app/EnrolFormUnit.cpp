@@ -29,8 +29,10 @@ TQZEdit* newEdit(QWidget* parent, const char* name, int maxBytes, bool password 
     edit->setMaxByteLength(maxBytes);
     edit->setColor(runWide().DefaultEditColor);
     edit->setColorOnFocus(runWide().DefaultFocusColor);
-    if (password)
+    if (password) {
         edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    }
     return edit;
 }
 
