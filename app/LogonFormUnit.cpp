@@ -3,6 +3,7 @@
 #include "common/RunWideValues.h"
 #include "app/SignIn.h"
 #include "common/ColorValue.h"
+#include "forms/DialogKeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -52,14 +53,11 @@ TLogonForm::TLogonForm(Database& db, QWidget* owner)
     UserIDBox->setCurrentIndex(-1);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     setStyleSheet(editBoxStyle());
-    // Enter in a box moves on to the next control; on a button it presses it.
-    // The combo box takes the key before handing it to its line edit.
-    // It opens its list on F4 and the open list takes keys of its own, so
-    // the window's F3 and F4 are caught before either sees them.
-    UserIDBox->installEventFilter(this);
-    UserIDBox->lineEdit()->installEventFilter(this);
-    UserIDBox->view()->installEventFilter(this);
-    PasswordEdit->installEventFilter(this);
+    // F3 presses OK and F4 Cancel from whichever control has the focus, also
+    // while the number list is open; Enter in a box moves on.
+    auto* keys = new DialogKeys(this);
+    keys->bind(Qt::Key_F3, ButtonOK);
+    keys->bind(Qt::Key_F4, ButtonCancel);
 
     auto* grid = new QGridLayout;
     grid->addWidget(LongNameLabel, 0, 0);
@@ -95,46 +93,6 @@ void TLogonForm::showEvent(QShowEvent* event)
     if (area.isValid())
         move(area.center() - rect().center());
     UserIDBox->setFocus();
-}
-
-bool TLogonForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (!buttonOfKey(key->key(), key->modifiers())) {
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (event->type() == QEvent::KeyPress && enter && watched != UserIDBox->view()) {
-            focusNextChild();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    // The override is claimed so that no shortcut takes the key; the press
-    // that follows clicks the button.
-    if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
-    }
-    UserIDBox->hidePopup();
-    buttonOfKey(key->key(), key->modifiers())->click();
-    return true;
-}
-
-QPushButton* TLogonForm::buttonOfKey(int key, Qt::KeyboardModifiers modifiers) const
-{
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
-        return nullptr;
-    return key == Qt::Key_F3 ? ButtonOK : key == Qt::Key_F4 ? ButtonCancel : nullptr;
-}
-
-void TLogonForm::keyPressEvent(QKeyEvent* event)
-{
-    if (QPushButton* button = buttonOfKey(event->key(), event->modifiers())) {
-        button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TLogonForm::ButtonOKClick()

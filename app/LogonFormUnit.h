@@ -28,14 +28,10 @@ public:
     QPushButton* ButtonCancel;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ButtonOKClick();
-    // F3 presses OK and F4 Cancel, from whichever control has the focus.
-    QPushButton* buttonOfKey(int key, Qt::KeyboardModifiers modifiers) const;
 
     std::unique_ptr<SignIn> m_signIn;
 };

@@ -51,7 +51,11 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (override || !enter || !m_enterMovesOn || key->modifiers() != Qt::NoModifier)
         return false;
+    // A window that is not active has no focus of its own: the control the
+    // key was sent to stands for it.
     QWidget* focused = QApplication::focusWidget();
+    if (!focused || popupOwner(focused) != m_window)
+        focused = qobject_cast<QWidget*>(watched);
     if (!focused || qobject_cast<QAbstractButton*>(focused) || QApplication::activePopupWidget())
         return false;
     return navigateByKey(m_window, focused, key->key(), moEnter);
