@@ -12,14 +12,16 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qz {
 
 namespace {
 
 // The preview keeps the editor's pixel grid; the position buttons stand in
 // the gap before each field, where the editor puts its labels.
-constexpr int kButtonWidth = 60;
-constexpr int kButtonGap = 2;
+constexpr int kButtonGap = 66;
+constexpr int kSmallestPointSize = 7;
 constexpr int kPreviewWidth = 807;
 constexpr int kPreviewHeight = 160;
 
@@ -51,6 +53,19 @@ QWidget* previewControl(const PlacedField& field, QWidget* parent)
     return control;
 }
 
+// A caption of twelve bytes is wider than the gap before a field at the
+// usual size: it is drawn smaller rather than cut.
+void showCaption(TQZToolButton* button, const QString& caption)
+{
+    button->setText(caption);
+    button->setToolTip(caption);
+    QFont font = button->parentWidget()->font();
+    const int room = button->width() - 4;
+    while (QFontMetrics(font).horizontalAdvance(caption) > room && font.pointSize() > kSmallestPointSize)
+        font.setPointSize(font.pointSize() - 1);
+    button->setFont(font);
+}
+
 } // namespace
 
 TSetClientFieldForm::TSetClientFieldForm(Database& db, TQZQuery& fieldQuery, QWidget* owner)
@@ -75,7 +90,8 @@ TSetClientFieldForm::TSetClientFieldForm(Database& db, TQZQuery& fieldQuery, QWi
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         const QRect field = fieldSlotRect(slot);
-        button->setGeometry(field.left() - kButtonWidth - kButtonGap, field.top(), kButtonWidth, field.height());
+        const int left = std::max(0, field.left() - kButtonGap);
+        button->setGeometry(left, field.top(), field.left() - 1 - left, field.height());
         button->OnClick = [this, slot] { positionClicked(slot); };
         m_buttons[slot] = button;
     }
@@ -115,7 +131,7 @@ void TSetClientFieldForm::showConfiguration()
         rows = defaultFieldLayout();
     const auto captions = positionButtonCaptions(rows);
     for (int slot = 1; slot <= kSlotCount; ++slot)
-        m_buttons[slot]->setText(captions[slot]);
+        showCaption(m_buttons[slot], captions[slot]);
     placePreview(planFieldPlacement(rows));
 }
 

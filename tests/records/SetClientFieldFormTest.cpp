@@ -244,10 +244,17 @@ TEST_F(SetClientFieldForm, ShowsChineseCaptionsOverThePreview)
     EXPECT_EQ(captions(*form), (QStringList{"订单编号", "订单日期", "收件人", "收件城市", "收件手机", "快递名称",
                                             kU, kU, "快递单号", "快递费用", kU, kU, kU, kU, kU, kU, kU, kU, kU, kU,
                                             "收件地址", "备注"}));
-    // A caption stands in full before its field.
+    // A caption stands in full before its field, the longest one too.
+    visit(*form, 13, [](TSelectClientFieldForm& c) {
+        retype(c.QZEdit1, QStringLiteral("收件人身份证号"));
+        EXPECT_EQ(c.QZEdit1->text(), QStringLiteral("收件人身份证")); // twelve bytes
+        choose(c.QZComboBox1, QStringLiteral("5字符字段"));
+        QTest::mouseClick(c.Button_ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(form->SpeedButton(13)->text(), QStringLiteral("收件人身份证"));
     for (int slot = 1; slot <= 22; ++slot) {
         const auto* button = form->SpeedButton(slot);
-        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << slot;
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width()) << slot;
     }
     const QString shot = qEnvironmentVariable("QZ_SHOT_FILE");
     if (!shot.isEmpty()) {
