@@ -122,6 +122,20 @@ TEST_F(ClientFieldSettings, RefusedChoicesChangeNothing)
     }
 }
 
+// A write the database refuses after the old row went: the old row is back.
+TEST_F(ClientFieldSettings, AFailedWriteLeavesThePositionsOldField)
+{
+    t.db().execute(QStringLiteral("CREATE TRIGGER refuse_new_fields BEFORE INSERT ON SYS_CLIENT_FIELD_TABLE "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const QList<QStringList> before = configuration();
+    const FieldChoiceOutcome outcome = applyFieldChoice(t.db(), choice(5, "TEXT_FIELD1", "单位"));
+    EXPECT_FALSE(outcome.accepted);
+    EXPECT_EQ(outcome.message, QStringLiteral("设置保存错误"));
+    EXPECT_EQ(configuration(), before);
+    EXPECT_EQ(offeredRow(t.db(), 5).fieldName, QStringLiteral("CLIENT_PHONE"));
+    EXPECT_FALSE(t.db().inTransaction());
+}
+
 TEST_F(ClientFieldSettings, AcceptedChoicesWriteThePositionsRow)
 {
     struct Case {
