@@ -5,7 +5,7 @@
 #include "forms/QZComboUnit.h"
 #include "forms/QZEditUnit.h"
 #include "support/TestDatabase.h"
-#include "TypeText.h"
+#include "support/TypeText.h"
 
 #include <QCheckBox>
 #include <QTest>
