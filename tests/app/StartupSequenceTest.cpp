@@ -14,7 +14,7 @@
 #include "forms/QZEditUnit.h"
 #include "data/AliasConfig.h"
 #include "support/TestDatabase.h"
-#include "ModalWindows.h"
+#include "support/ModalWindows.h"
 #include "support/QtPrinting.h"
 
 #include <QDir>
