@@ -28,4 +28,12 @@ QString folderAbove(const QString& folder)
     return path.left(slash);
 }
 
+bool isFolderWithin(const QString& folder, const QString& ancestor)
+{
+    if (folder == ancestor)
+        return true;
+    const QString prefix = ancestor.endsWith(QLatin1Char('/')) ? ancestor : ancestor + QLatin1Char('/');
+    return folder.startsWith(prefix);
+}
+
 } // namespace qz

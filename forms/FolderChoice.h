@@ -17,4 +17,7 @@ QString chosenDirectory(const QString& shown);
 // The folder one level up; the root is its own parent.
 QString folderAbove(const QString& folder);
 
+// Whether folder is ancestor itself or lies somewhere below it.
+bool isFolderWithin(const QString& folder, const QString& ancestor);
+
 } // namespace qz

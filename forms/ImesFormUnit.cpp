@@ -4,6 +4,7 @@
 #include "forms/InputMethodLayer.h"
 #include "forms/QZComboUnit.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@ TSelectImesForm::TSelectImesForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("SelectImesForm"));
     setWindowTitle(QStringLiteral("输入法选择窗口"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Label10->setObjectName(QStringLiteral("Label10"));
     QZComboBox1->setObjectName(QStringLiteral("QZComboBox1"));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTreeView>
@@ -52,7 +53,7 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
         DirectoryListBox1->hideColumn(column);
     DirectoryListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     DirectoryListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DirectoryListBox1->setMinimumSize(320, 300);
+    DirectoryListBox1->setMinimumSize(400, 320);
 
     Edit1->setReadOnly(true);
     Edit1->setTabStop(false);
@@ -81,6 +82,17 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TDirOpenForm::showSelectedFolder);
     connect(DirectoryListBox1, &QAbstractItemView::clicked, this, &TDirOpenForm::showSelectedFolder);
+    // Folders are read in the background, and each folder read on the way to
+    // the selected one pushes it down the list: keep it in sight until the
+    // person scrolls or clicks in the tree.
+    DirectoryListBox1->installEventFilter(this);
+    DirectoryListBox1->viewport()->installEventFilter(this);
+    DirectoryListBox1->verticalScrollBar()->installEventFilter(this);
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QModelIndex current = DirectoryListBox1->currentIndex();
+        if (m_keepSelectionInSight && current.isValid() && isFolderWithin(m_folders->filePath(current), loaded))
+            DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
     button_ok->OnClick = [this] { button_okClick(); };
     button_close->OnClick = [this] { reject(); };
 
@@ -97,7 +109,8 @@ void TDirOpenForm::selectFolder(const QString& path)
     for (QModelIndex above = folder.parent(); above.isValid(); above = above.parent())
         DirectoryListBox1->expand(above);
     DirectoryListBox1->setCurrentIndex(folder);
-    DirectoryListBox1->scrollTo(folder);
+    m_keepSelectionInSight = true;
+    DirectoryListBox1->scrollTo(folder, QAbstractItemView::PositionAtCenter);
     showSelectedFolder();
 }
 
@@ -119,15 +132,36 @@ void TDirOpenForm::goUp()
         selectFolder(folderAbove(m_folders->filePath(current)));
 }
 
+bool TDirOpenForm::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_keepSelectionInSight = false;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TDirOpenForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // shown again by the window system, not opened
     showSelectedFolder();
-    if (const QModelIndex current = DirectoryListBox1->currentIndex(); current.isValid())
-        DirectoryListBox1->scrollTo(current);
     DirectoryListBox1->setFocus();
+    // The tree knows its final height (and the rows theirs, in the font just
+    // set) only once the window is laid out.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (const QModelIndex current = DirectoryListBox1->currentIndex(); current.isValid())
+                DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        },
+        Qt::QueuedConnection);
     if (const QScreen* s = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());

@@ -38,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showSelectedFolder();
@@ -45,6 +46,7 @@ private:
     void button_okClick();
 
     QFileSystemModel* m_folders;
+    bool m_keepSelectionInSight = false;
 };
 
 } // namespace qz

@@ -49,5 +49,26 @@ TEST(FolderChoice, BlanksChooseNoFolder)
     EXPECT_TRUE(isFolderChosen(QStringLiteral(" /srv ")));
 }
 
+TEST(FolderChoice, FolderWithinAnother)
+{
+    struct Within {
+        const char* folder;
+        const char* ancestor;
+        bool within;
+    };
+    const Within cases[] = {
+        {"/srv/backup", "/srv/backup", true},
+        {"/srv/backup/2026", "/srv", true},
+        {"/srv/backup", "/", true},
+        {"/", "/", true},
+        // A sibling that merely starts with the same letters is not below it.
+        {"/srv/backup2", "/srv/backup", false},
+        {"/srv", "/srv/backup", false},
+    };
+    for (const Within& c : cases)
+        EXPECT_EQ(isFolderWithin(QString::fromUtf8(c.folder), QString::fromUtf8(c.ancestor)), c.within)
+            << c.folder << " in " << c.ancestor;
+}
+
 } // namespace
 } // namespace qz

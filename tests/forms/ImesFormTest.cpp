@@ -33,6 +33,12 @@ protected:
         return items;
     }
 
+    // The window comes up before the desktop hands it the keyboard.
+    static bool focusArrives(const TSelectImesForm& form)
+    {
+        return QTest::qWaitFor([&] { return QApplication::focusWidget() == form.QZComboBox1; }, 2000);
+    }
+
     FakeInputMethodLayer layer{{QStringLiteral("拼音"), QStringLiteral("五笔"), QStringLiteral("rime")}};
 };
 
@@ -100,7 +106,7 @@ TEST_F(ImesForm, EscapeIsOkAndCloseIsCancel)
         bool focusedOnBox = false;
         onNextModal([&](QWidget* modal) {
             ASSERT_EQ(modal, &form);
-            focusedOnBox = QApplication::focusWidget() == form.QZComboBox1;
+            focusedOnBox = focusArrives(form);
             c.act(&form);
             if (form.isVisible()) {
                 ADD_FAILURE() << c.name << ": the window stayed open";
@@ -125,6 +131,7 @@ TEST_F(ImesForm, BoxTakesTheFocusColourAndGivesItBack)
     quint32 left = 0;
     QWidget* focusAfterTab = nullptr;
     onNextModal([&](QWidget*) {
+        ASSERT_TRUE(focusArrives(form));
         entered = base();
         QTest::keyClick(form.QZComboBox1, Qt::Key_Tab);
         focusAfterTab = QApplication::focusWidget();
