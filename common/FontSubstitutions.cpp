@@ -17,6 +17,8 @@ const FontMapping kFontMap[] = {
     {"Noto Serif CJK SC", {"宋体", "新宋体", "SimSun", "NSimSun", "仿宋_GB2312", nullptr}},
     {"Noto Serif CJK SC", {"仿宋", "FangSong", "FangSong_GB2312", nullptr}},
     {"Noto Sans CJK SC", {"黑体", "SimHei", nullptr}},
+    // The traditional-script windows name the Big5 desktop's faces.
+    {"Noto Serif CJK TC", {"新細明體", "細明體", "PMingLiU", "MingLiU", nullptr}},
     {"AR PL UKai CN", {"楷体_GB2312", "楷体", "KaiTi", "KaiTi_GB2312", nullptr}},
 };
 

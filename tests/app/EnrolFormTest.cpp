@@ -9,7 +9,7 @@
 #include "forms/QZEditUnit.h"
 #include "support/TestDatabase.h"
 #include "support/TypeText.h"
-#include "ModalWindows.h"
+#include "support/ModalWindows.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "records/SetClientFieldFormUnit.h"
 
 #include "records/SelectClientFieldFormUnit.h"
-#include "app/ModalWindows.h"
+#include "support/ModalWindows.h"
 #include "common/RecordingMessagePort.h"
 #include "data/QZQueryUnit.h"
 #include "forms/QZComboUnit.h"
