@@ -3,6 +3,8 @@
 
 #include "records/SearchConditions.h"
 #include "records/SearchExpression.h"
+#include "records/SearchRun.h"
+#include "data/QZQueryUnit.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,31 @@ TEST_F(SearchDatabase, JoinedConditionsFindTheirUnion)
     // "and" binds before "or": 张 or (fee >= 100 and 顺风).
     EXPECT_EQ(found(QLatin1Char('(') + list.expressions().join(QString()) + QLatin1Char(')')),
               (QStringList{QStringLiteral("张三"), QStringLiteral("小张"), QStringLiteral("5'11")}));
+}
+
+// The list query takes the search statement in place of its own and counts
+// what it finds; the text the person reads follows the count.
+TEST_F(SearchDatabase, SearchRunReplacesTheListAndCountsIt)
+{
+    TQZQuery query(m_db.db(), QStringLiteral("Query"));
+    query.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"));
+    query.OpenQuery();
+    ASSERT_EQ(query.recordCount(), 6);
+
+    const QString day = built(column("CLIENT_ORDER_DATE", "D", "D"), "等于", "2026-08-08");
+    const QString sql = QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE (") + day + QLatin1Char(')');
+    EXPECT_EQ(runSearchStatement(query, sql), 3);
+    EXPECT_EQ(query.sql(), sql);
+    QStringList names;
+    for (bool row = query.first(); row; row = query.next())
+        names.append(query.fieldText(QStringLiteral("CLIENT_NAME")));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("5'11")}));
+    EXPECT_EQ(searchResultText(3), QStringLiteral("共找到 3 个符合条件的纪录"));
+
+    const QString none = built(column("CLIENT_NAME", "C", "T"), "相似", "赵");
+    EXPECT_EQ(runSearchStatement(query, QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE (") + none + QLatin1Char(')')), 0);
+    EXPECT_TRUE(query.isOpen());
+    EXPECT_EQ(searchResultText(0), QStringLiteral("没有找到符合条件的纪录"));
 }
 
 } // namespace qz

@@ -484,6 +484,9 @@ TEST_F(SearchWindow, HoldsTwoConditionLinesOnScreen)
         const QByteArray dir = qgetenv("QZ_SHOT_DIR");
         if (!dir.isEmpty())
             EXPECT_TRUE(form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("search.png"))));
+        // Run on a real display (-platform xcb), the window stays up this long for a screen grab.
+        if (const int holdMs = qEnvironmentVariableIntValue("QZ_SHOT_HOLD_MS"); holdMs > 0)
+            QTest::qWait(holdMs);
     });
 }
 
