@@ -1,6 +1,6 @@
 // The message list window, driven as the person would.
 
-#include "ModalWindows.h"
+#include "support/ModalWindows.h"
 #include "support/QtPrinting.h"
 #include "app/ErrorMsgUnit.h"
 #include "app/GuiMessagePort.h"

@@ -1,6 +1,6 @@
 // The message routines as the person sees them: modal boxes on screen.
 
-#include "ModalWindows.h"
+#include "support/ModalWindows.h"
 #include "support/QtPrinting.h"
 #include "app/GuiMessagePort.h"
 #include "app/QtTranslations.h"

@@ -1,6 +1,6 @@
 #include "app/SetAutoIDFormUnit.h"
 
-#include "ModalWindows.h"
+#include "support/ModalWindows.h"
 #include "common/RecordingMessagePort.h"
 #include "data/SettingsTable.h"
 #include "support/TestDatabase.h"

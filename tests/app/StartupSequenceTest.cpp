@@ -11,7 +11,7 @@
 #include "common/Clock.h"
 #include "data/AliasConfig.h"
 #include "support/TestDatabase.h"
-#include "ModalWindows.h"
+#include "support/ModalWindows.h"
 #include "support/QtPrinting.h"
 
 #include <QDir>
