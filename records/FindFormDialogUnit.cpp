@@ -1,7 +1,14 @@
 #include "records/FindFormDialogUnit.h"
 
+#include "common/MessageRoutines.h"
 #include "common/RunWideValues.h"
+#include "forms/QZThreadUnit.h"
+#include "forms/WindowActivation.h"
+#include "data/QZQueryUnit.h"
 #include "records/QZFindFormUnit.h"
+#include "records/SearchRun.h"
+
+#include <QWidget>
 
 namespace qz {
 
@@ -63,6 +70,32 @@ void TFindFormDialog::ClearConditions()
     m_session.clearConditions();
     m_form->boxes()->clearEditors();
     m_form->showConditions();
+}
+
+namespace {
+
+// The window of the list the query belongs to; none for a query without one.
+QWidget* listWindowOf(const TQZQuery& query)
+{
+    for (QObject* o = query.parent(); o; o = o->parent())
+        if (auto* widget = qobject_cast<QWidget*>(o))
+            return widget->window();
+    return nullptr;
+}
+
+} // namespace
+
+void RunSearchQuery(TQZQuery& query, const QString& sql)
+{
+    TQZThread progress;
+    progress.Caption = QStringLiteral("正在读取数据，请稍候.....");
+    progress.Kind = TOptionKind::crFind;
+    progress.Start();
+    // A refused statement has shown its message and ends here; the
+    // component takes its window and cursor away as it goes.
+    const int found = runSearchStatement(query, sql);
+    progress.Stop();
+    ShowWarningMessageTo(handleOf(listWindowOf(query)), searchResultText(found));
 }
 
 } // namespace qz

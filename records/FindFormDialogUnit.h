@@ -10,6 +10,7 @@
 namespace qz {
 
 class TQZFindForm;
+class TQZQuery;
 
 // The search component of lists searched by several conditions. The owner
 // gives the searchable columns, shows the window and builds its own
@@ -47,5 +48,9 @@ private:
     SearchSession m_session;
     std::unique_ptr<TQZFindForm> m_form;
 };
+
+// Runs the owner's search statement on its list query with the progress
+// window shown, then tells how many records were found.
+void RunSearchQuery(TQZQuery& query, const QString& sql);
 
 } // namespace qz

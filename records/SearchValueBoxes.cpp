@@ -1,6 +1,8 @@
 #include "records/SearchValueBoxes.h"
 
+#include "common/RunWideValues.h"
 #include "forms/ChildKeyNavigation.h"
+#include "forms/SelectDateUnit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,7 +30,14 @@ bool SearchDateEdit::handleEnterKey()
 
 void SearchDateEdit::pickDate()
 {
-    // Filled in once the picker is available.
+    // The search windows take F3 and F12 for OK and close; the picker follows them.
+    const QString chosen = SelectDate(text(), runWide().WorkDate,
+                                      {QStringLiteral("确认[F3]"), QStringLiteral("关闭[F12]"), Qt::Key_F12});
+    if (!chosen.isEmpty())
+        setText(chosen);
+    // The person goes on from the date box, whichever way the picker closed.
+    window()->activateWindow();
+    setFocus();
 }
 
 SearchBoxes::SearchBoxes(QWidget* form, const SearchSession& session)

@@ -7,9 +7,18 @@
 #include "records/FindSimpleDialogUnit.h"
 #include "records/QZFindFormUnit.h"
 #include "records/QZFindSimpleFormUnit.h"
-#include "app/ModalWindows.h"
+#include "forms/QZThreadUnit.h"
+#include "forms/SelectDateUnit.h"
+#include "forms/TQZThreadFormUnit.h"
+#include "forms/WindowActivation.h"
+#include "data/QZQueryUnit.h"
+#include "support/ModalWindows.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QToolButton>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
@@ -465,6 +474,61 @@ TEST_F(SearchWindow, FieldAndRelationIndexChooseOnEveryShowing)
     });
 }
 
+// Enter in the date box opens the date picker for a date column and moves
+// on for a choose-input column; the picked date is written yyyy-mm-dd.
+TEST_F(SearchWindow, EnterInTheDateBoxPicksADate)
+{
+    runWide().WorkDate = QStringLiteral("2026-08-08");
+    execute([](TQZFindForm* form) {
+        choose(form->ComboBox1, QStringLiteral("订单日期"));
+        choose(form->ComboBox2, QStringLiteral("等于"));
+        form->DateEdit->setFocus();
+        struct Seen {
+            QString caption, ok, close;
+        };
+        auto seen = std::make_shared<Seen>();
+        onNextModal([seen](QWidget* modal) {
+            auto* picker = qobject_cast<TDateForm*>(modal);
+            if (!picker) {
+                ADD_FAILURE() << "the modal window is a " << modal->metaObject()->className();
+                modal->close();
+                return;
+            }
+            *seen = {picker->windowTitle(), picker->button_ok->text(), picker->button_close->text()};
+            QTest::keyClick(picker, Qt::Key_F3);
+        });
+        press(Qt::Key_Return);
+        EXPECT_EQ(seen->caption, QStringLiteral("日期选择窗口"));
+        EXPECT_EQ(seen->ok, QStringLiteral("确认[F3]"));
+        EXPECT_EQ(seen->close, QStringLiteral("关闭[F12]"));
+        EXPECT_EQ(form->DateEdit->text(), QStringLiteral("2026-08-08"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_EQ(focused(), form->DateEdit);
+
+        // The button too; F12 closes the picker and leaves the date as it was.
+        onNextModal([](QWidget* modal) {
+            if (auto* picker = qobject_cast<TDateForm*>(modal)) {
+                picker->setDate(QDate(2026, 9, 1));
+                QTest::keyClick(picker, Qt::Key_F12);
+            } else {
+                modal->close();
+            }
+        });
+        QTest::mouseClick(form->DateEdit->button(), Qt::LeftButton);
+        EXPECT_EQ(form->DateEdit->text(), QStringLiteral("2026-08-08"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+
+        // A choose-input column types its value: Enter goes on to "增加".
+        choose(form->ComboBox1, QStringLiteral("快递公司"));
+        EXPECT_TRUE(form->DateEdit->isVisible());
+        form->DateEdit->setFocus();
+        type(form->DateEdit, QStringLiteral("顺风快递"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(focused(), form->DownButton);
+        EXPECT_EQ(QApplication::activeModalWidget(), form);
+    });
+}
+
 // The search window with two condition lines, as the person sees it. With
 // QZ_SHOT_DIR set the picture is kept there.
 TEST_F(SearchWindow, HoldsTwoConditionLinesOnScreen)
@@ -574,6 +638,60 @@ TEST_F(SimpleSearchWindow, ArrowsMoveBetweenControlsAndTheChoiceStays)
     });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(dialog.IsAllData());
+}
+
+// The owner's list query takes the search statement; the progress window
+// shows while it reads, then the count is told in the list's window.
+class SearchRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* row : {"('000000000001', '张三')", "('000000000002', '小张')", "('000000000003', '李四')",
+                                "('000000000004', '张伟')"})
+            t.db().execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME) VALUES ")
+                           + QString::fromUtf8(row));
+        query = new TQZQuery(t.db(), QStringLiteral("Query"), &list);
+        query->setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"));
+        query->OpenQuery();
+        qApp->installEventFilter(&progressSeen);
+    }
+    void TearDown() override { qApp->removeEventFilter(&progressSeen); }
+
+    // Records the caption of every progress window as it comes up.
+    struct ProgressSeen : QObject {
+        QStringList captions;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                if (auto* window = qobject_cast<TThreadForm*>(watched))
+                    captions.append(window->windowTitle());
+            return false;
+        }
+    } progressSeen;
+
+    TestDatabase t;
+    RecordingMessagePort port;
+    ScopedMessagePort scope{port};
+    QWidget list;
+    TQZQuery* query = nullptr;
+};
+
+TEST_F(SearchRun, TellsHowManyRecordsWereFound)
+{
+    RunSearchQuery(*query, QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE (CLIENT_NAME Like '%张%')"));
+    EXPECT_EQ(query->recordCount(), 3);
+    ASSERT_EQ(port.messages().size(), 1);
+    EXPECT_EQ(port.messages().at(0).text, QStringLiteral("共找到 3 个符合条件的纪录"));
+    EXPECT_EQ(port.messages().at(0).owner, handleOf(&list));
+    EXPECT_EQ(progressSeen.captions, QStringList{QStringLiteral("正在读取数据，请稍候.....")});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TThreadForm*>(w) && w->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    port.clear();
+    RunSearchQuery(*query, QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE (CLIENT_NAME Like '%赵%')"));
+    EXPECT_EQ(query->recordCount(), 0);
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有找到符合条件的纪录")});
 }
 
 } // namespace qz
