@@ -1,20 +1,23 @@
-// Search figure: the work behind the search result message (close the list
-// query, give it the statement with one "相似" condition, open it, count)
-// over a large record table, beside bare SQLite scanning the same column
-// with the same LIKE on a connection of its own. Prints the medians of
-// several runs; a timed command, not a check.
+// Search figure: RunSearchQuery to its count message (progress window up,
+// the list query closed, given the statement with one "相似" condition,
+// opened and counted, window down, message) over a large record table, and
+// the query's part of it alone, beside bare SQLite scanning the same column
+// with the same LIKE on a connection of its own. Windows are drawn on the
+// offscreen platform unless another is chosen. Prints the medians of several
+// runs; a timed command, not a check.
 //   qz_search_bench [ROWS [VALUE]]   (VALUE: the typed "相似" value, default 收货人1999)
 
 #include "common/RecordingMessagePort.h"
 #include "data/DatabaseSetup.h"
 #include "data/QZQueryUnit.h"
 #include "data/SqliteDatabase.h"
+#include "records/FindFormDialogUnit.h"
 #include "records/SearchExpression.h"
 #include "records/SearchRun.h"
 
 #include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,6 +63,19 @@ Figure searchOnce(TQZQuery& query, const QString& sql)
     return figure;
 }
 
+// The whole routine, up to the message the person reads.
+double searchWithMessage(TQZQuery& query, const QString& sql, RecordingMessagePort& port)
+{
+    port.clear();
+    QElapsedTimer timer;
+    timer.start();
+    RunSearchQuery(query, sql);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (port.messages().size() != 1)
+        std::fprintf(stderr, "expected one message, got %d\n", int(port.messages().size()));
+    return ms;
+}
+
 // Bare SQLite: the same LIKE over the one column, every match stepped.
 Figure bareScan(const QString& file)
 {
@@ -83,7 +99,9 @@ Figure bareScan(const QString& file)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     RecordingMessagePort port;
     ScopedMessagePort scope(port);
     if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
@@ -98,7 +116,7 @@ int main(int argc, char** argv)
         fillClients(db, kRows);
     }
     const QString sql = QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE (") + searchCondition() + QLatin1Char(')');
-    QList<double> searchMs, floorMs, firstMs;
+    QList<double> searchMs, floorMs, firstMs, routineMs;
     int found = 0, floorFound = 0;
     for (int run = 0; run < kRuns; ++run) {
         // A fresh connection each run, as after starting the program: its cache starts cold.
@@ -111,16 +129,17 @@ int main(int argc, char** argv)
         firstMs << first.ms;
         searchMs << again.ms;
         found = again.found;
+        routineMs << searchWithMessage(query, sql, port);
         const Figure floor = bareScan(SqliteDatabase::databaseFilePath(dir.path()));
         floorMs << floor.ms;
         floorFound = floor.found;
     }
-    std::printf("search of %d records, one \"相似\" condition: %d found; to the count message %.1f ms "
+    std::printf("RunSearchQuery over %d records, one \"相似\" condition, to the count message: %.1f ms (\"%s\")\n",
+                kRows, median(routineMs), qPrintable(port.texts().value(0)));
+    std::printf("  the query's part (close, statement, open, count): %.1f ms, %d found "
                 "(first on a new connection %.1f ms)\n",
-                kRows, found, median(searchMs), median(firstMs));
-    std::printf("bare SQLite LIKE scan of the column: %d found, %.1f ms: %.2fx\n", floorFound, median(floorMs),
-                median(searchMs) / median(floorMs));
-    if (!port.messages().isEmpty())
-        std::printf("messages: %s\n", qPrintable(port.texts().join(QStringLiteral(" | "))));
+                median(searchMs), found, median(firstMs));
+    std::printf("bare SQLite LIKE scan of the column: %d found, %.1f ms: RunSearchQuery %.2fx, query's part %.2fx\n",
+                floorFound, median(floorMs), median(routineMs) / median(floorMs), median(searchMs) / median(floorMs));
     return 0;
 }
