@@ -39,14 +39,14 @@ void TFindFormDialog::SetRelations(const TFindConnectNamearray& relations)
 
 bool TFindFormDialog::Execute()
 {
-    TQZFindForm::Preparation preparation;
-    preparation.caption = Caption;
-    preparation.look = {ColorNotOnFocus, ColorOnFocus, ImeName};
-    preparation.formColor = Color;
-    preparation.fieldIndex = FieldIndex;
-    preparation.connectionIndex = ConnectionIndex;
-    preparation.allDataOffered = !AllDataSQL.isEmpty();
-    m_form->prepare(preparation);
+    SearchWindowSetup setup;
+    setup.caption = Caption;
+    setup.look = {ColorNotOnFocus, ColorOnFocus, ImeName};
+    setup.formColor = Color;
+    setup.fieldIndex = FieldIndex;
+    setup.connectionIndex = ConnectionIndex;
+    setup.allDataOffered = !AllDataSQL.isEmpty();
+    m_form->prepare(setup);
     return m_form->exec() == QDialog::Accepted;
 }
 

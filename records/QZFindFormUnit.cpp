@@ -1,6 +1,5 @@
 #include "records/QZFindFormUnit.h"
 
-#include "common/ColorValue.h"
 #include "common/MessageRoutines.h"
 #include "forms/FormKeyRouter.h"
 
@@ -9,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -128,25 +126,19 @@ void TQZFindForm::buildLayout()
     resize(620, 360);
 }
 
-void TQZFindForm::prepare(const Preparation& preparation)
+void TQZFindForm::prepare(const SearchWindowSetup& setup)
 {
-    setWindowTitle(preparation.caption + QStringLiteral("查找窗口"));
-    if (preparation.formColor) {
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, colorFromBgr(preparation.formColor));
-        setPalette(colours);
-        setAutoFillBackground(true);
-    }
-    m_boxes->applyLook(preparation.look);
-    AllDataButton->setVisible(preparation.allDataOffered);
+    applySearchWindowLook(this, setup);
+    m_boxes->applyLook(setup.look);
+    AllDataButton->setVisible(setup.allDataOffered);
     if (m_session.takeFillRequest())
         m_boxes->fill();
-    if (preparation.fieldIndex != -1) {
-        m_boxes->selectField(preparation.fieldIndex);
+    if (setup.fieldIndex != -1) {
+        m_boxes->selectField(setup.fieldIndex);
         m_boxes->clearEditors();
     }
-    if (preparation.connectionIndex != -1)
-        m_boxes->selectRelation(preparation.connectionIndex);
+    if (setup.connectionIndex != -1)
+        m_boxes->selectRelation(setup.connectionIndex);
     showConditions();
 }
 
@@ -155,11 +147,7 @@ void TQZFindForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     ComboBox1->setFocus();
 }
 

@@ -42,15 +42,7 @@ public:
     TQZPushButton* CloseButton;
 
     // Before each showing: caption, look, the first column and relation.
-    struct Preparation {
-        QString caption;
-        SearchBoxLook look;
-        quint32 formColor = 0;
-        int fieldIndex = -1;
-        int connectionIndex = -1;
-        bool allDataOffered = false;
-    };
-    void prepare(const Preparation& preparation);
+    void prepare(const SearchWindowSetup& setup);
 
     // The list shows the session's conditions again (after a change from outside).
     void showConditions();

@@ -1,6 +1,5 @@
 #include "records/QZFindSimpleFormUnit.h"
 
-#include "common/ColorValue.h"
 #include "common/MessageRoutines.h"
 #include "forms/FormKeyRouter.h"
 
@@ -8,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -96,27 +94,21 @@ void TQZFindSimpleForm::buildLayout()
     resize(480, 130);
 }
 
-void TQZFindSimpleForm::prepare(const Preparation& preparation)
+void TQZFindSimpleForm::prepare(const SearchWindowSetup& setup)
 {
-    setWindowTitle(preparation.caption + QStringLiteral("查找窗口"));
-    if (preparation.formColor) {
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, colorFromBgr(preparation.formColor));
-        setPalette(colours);
-        setAutoFillBackground(true);
-    }
-    m_boxes->applyLook(preparation.look);
-    AllDataButton->setVisible(preparation.allDataOffered);
+    applySearchWindowLook(this, setup);
+    m_boxes->applyLook(setup.look);
+    AllDataButton->setVisible(setup.allDataOffered);
     if (m_session.takeFillRequest())
         m_boxes->fill();
     // A column chosen at an earlier showing stays chosen.
     if (!m_boxes->hasField()) {
-        if (preparation.fieldIndex != -1) {
-            m_boxes->selectField(preparation.fieldIndex);
+        if (setup.fieldIndex != -1) {
+            m_boxes->selectField(setup.fieldIndex);
             m_boxes->clearEditors();
         }
-        if (preparation.connectionIndex != -1)
-            m_boxes->selectRelation(preparation.connectionIndex);
+        if (setup.connectionIndex != -1)
+            m_boxes->selectRelation(setup.connectionIndex);
     }
 }
 
@@ -125,11 +117,7 @@ void TQZFindSimpleForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     ComboBox1->setFocus();
 }
 

@@ -30,15 +30,8 @@ public:
     TQZPushButton* AllDataButton;
     TQZPushButton* CloseButton;
 
-    struct Preparation {
-        QString caption;
-        SearchBoxLook look;
-        quint32 formColor = 0;
-        int fieldIndex = -1;
-        int connectionIndex = -1;
-        bool allDataOffered = false;
-    };
-    void prepare(const Preparation& preparation);
+    // Before each showing: caption, look, the first column and relation.
+    void prepare(const SearchWindowSetup& setup);
 
 protected:
     void showEvent(QShowEvent* event) override;

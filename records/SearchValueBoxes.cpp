@@ -4,11 +4,34 @@
 #include "forms/ChildKeyNavigation.h"
 #include "forms/SelectDateUnit.h"
 
+#include "common/ColorValue.h"
+
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
 
 namespace qz {
+
+void applySearchWindowLook(QWidget* window, const SearchWindowSetup& setup)
+{
+    window->setWindowTitle(setup.caption + QStringLiteral("查找窗口"));
+    if (setup.formColor) {
+        QPalette colours = window->palette();
+        colours.setColor(QPalette::Window, colorFromBgr(setup.formColor));
+        window->setPalette(colours);
+        window->setAutoFillBackground(true);
+    }
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* s = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
 
 SearchDateEdit::SearchDateEdit(QWidget* parent)
     : TQZComboEdit(parent)

@@ -42,6 +42,21 @@ struct SearchBoxLook {
     QString imeName;
 };
 
+// What a search component gives its window before each showing.
+struct SearchWindowSetup {
+    QString caption;          // put before "查找窗口"
+    SearchBoxLook look;
+    quint32 formColor = 0;    // the window's colour; 0 keeps the style's
+    int fieldIndex = -1;      // -1: the box stays as it is
+    int connectionIndex = -1;
+    bool allDataOffered = false;
+};
+
+// Caption and colour of a search window.
+void applySearchWindowLook(QWidget* window, const SearchWindowSetup& setup);
+// Search windows open in the middle of the screen.
+void centreOnScreen(QWidget* window);
+
 // The field, relation and value boxes both search windows share: choosing a
 // column sets up the value box and the relations, Enter moves on, and the
 // typed condition is built from what they hold.

@@ -16,7 +16,6 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QPushButton>
 #include <QToolButton>
 #include <QClipboard>
