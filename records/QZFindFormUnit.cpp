@@ -123,7 +123,7 @@ void TQZFindForm::buildLayout()
     layout->addLayout(top);
     layout->addWidget(GroupBox1);
     layout->addLayout(middle, 1);
-    resize(620, 360);
+    resize(620, 330);
 }
 
 void TQZFindForm::prepare(const SearchWindowSetup& setup)

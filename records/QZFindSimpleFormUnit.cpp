@@ -89,7 +89,7 @@ void TQZFindSimpleForm::buildLayout()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->addLayout(boxes);
-    layout->addSpacing(12);
+    layout->addStretch(1);
     layout->addLayout(buttons);
     resize(480, 130);
 }

@@ -459,13 +459,24 @@ TEST_F(SearchWindow, ConditionsAreKeptBetweenShowings)
     });
 }
 
-TEST_F(SearchWindow, FieldAndRelationIndexChooseOnEveryShowing)
+TEST_F(SearchWindow, FieldAndRelationIndexAndColoursApplyOnEveryShowing)
 {
     dialog.FieldIndex = 1;
     dialog.ConnectionIndex = 3;
+    dialog.ColorOnFocus = 0x000000FF;
+    dialog.ColorNotOnFocus = 0x00EEEEEE;
     execute([](TQZFindForm* form) {
         EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("快递费"));
         EXPECT_EQ(form->ComboBox2->currentText(), QStringLiteral("大于等于"));
+        for (QWidget* box : std::initializer_list<QWidget*>{form->TextEdit, form->DateEdit, form->ComboBox3}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            const QZInputBox& input = qobject_cast<TQZEdit*>(box) ? qobject_cast<TQZEdit*>(box)->inputBox()
+                                                                  : qobject_cast<TQZComboBox*>(box)->inputBox();
+            EXPECT_EQ(input.ColorOnFocus, 0x000000FFu);
+            EXPECT_EQ(input.color(), std::optional<quint32>(0x00EEEEEEu));
+        }
+        form->TextEdit->setFocus();
+        EXPECT_EQ(form->TextEdit->palette().color(QPalette::Base), QColor(255, 0, 0));
         choose(form->ComboBox1, QStringLiteral("收货人"));
     });
     execute([](TQZFindForm* form) {
@@ -525,6 +536,25 @@ TEST_F(SearchWindow, EnterInTheDateBoxPicksADate)
         press(Qt::Key_Return);
         EXPECT_EQ(focused(), form->DownButton);
         EXPECT_EQ(QApplication::activeModalWidget(), form);
+    });
+}
+
+TEST_F(SearchWindow, ClearConditionsEmptiesListsAndBoxes)
+{
+    execute([](TQZFindForm* form) {
+        enter(form, "收货人", "相似", "张");
+        QTest::mouseClick(form->DownButton, Qt::LeftButton);
+        type(form->TextEdit, QStringLiteral("李"));
+        QTest::mouseClick(form->SureButton, Qt::LeftButton);
+    });
+    ASSERT_EQ(dialog.GetExpressions().size(), 1);
+    dialog.ClearConditions();
+    EXPECT_TRUE(dialog.GetExpressions().isEmpty());
+    EXPECT_TRUE(dialog.GetConditionText().isEmpty());
+    execute([](TQZFindForm* form) {
+        EXPECT_EQ(form->ListBox1->count(), 0);
+        EXPECT_EQ(form->TextEdit->text(), QString());
+        EXPECT_FALSE(form->SureButton->isEnabled());
     });
 }
 
@@ -590,6 +620,7 @@ TEST_F(SimpleSearchWindow, BuildsItsOneCondition)
 {
     const bool ok = execute([this](TQZFindSimpleForm* form) {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("用户查找窗口"));
+        EXPECT_FALSE(form->AllDataButton->isVisible());
         press(Qt::Key_F3);
         EXPECT_EQ(port.texts(), QStringList{QStringLiteral("必须有一个查找字段")});
         choose(form->ComboBox1, QStringLiteral("用户名称"));
@@ -625,6 +656,9 @@ TEST_F(SimpleSearchWindow, ArrowsMoveBetweenControlsAndTheChoiceStays)
         EXPECT_EQ(focused(), form->TextEdit);
         QTest::keyClick(form->TextEdit, Qt::Key_Left);
         EXPECT_EQ(focused(), form->ComboBox2);
+        const QByteArray dir = qgetenv("QZ_SHOT_DIR");
+        if (!dir.isEmpty())
+            form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("search-simple.png")));
         choose(form->ComboBox1, QStringLiteral("用户状态"));
         choose(form->ComboBox2, QStringLiteral("等于"));
         choose(form->ComboBox3, QStringLiteral("停用"));
