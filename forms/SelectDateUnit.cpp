@@ -43,6 +43,7 @@ TDateForm::TDateForm(QWidget* parent, const DatePickerButtons& buttons)
     // The step buttons move the month shown; the calendar's own bar would be a
     // second way to do the same.
     Calendar->setNavigationBarVisible(false);
+    Calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     Calendar->setFirstDayOfWeek(Qt::Sunday);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar->setGridVisible(false);

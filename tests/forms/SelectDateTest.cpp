@@ -45,8 +45,10 @@ protected:
     }
     static void press(TDateForm* form, int key)
     {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && focused->window() == form ? focused : static_cast<QWidget*>(form), Qt::Key(key));
+        // The control holding the window's focus, whether or not the desktop
+        // made the window active.
+        QWidget* focused = form->focusWidget();
+        QTest::keyClick(focused ? focused : static_cast<QWidget*>(form), Qt::Key(key));
     }
     static QAbstractItemView* dayView(TDateForm* form)
     {
