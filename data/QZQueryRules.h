@@ -28,6 +28,7 @@ struct TFieldsData {
     QString dataKind;     // "C" text, "N" number, "D" date
     QString pickList;     // items separated by ";" for a grid drop-down
     QString findKind;     // "T", "DT", "D" or "B"
+    QString tablePrefix;  // when set, searches write the column as prefix + "." + name
     bool required = false;
     QZControlRef focusControl; // none: the control bound to the column
     bool visible = true;

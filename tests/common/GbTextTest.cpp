@@ -43,4 +43,29 @@ TEST(NumberText, ShowsNumbersWithoutTrailingZerosOrExponent)
         EXPECT_EQ(plainNumberText(c.value), QString::fromLatin1(c.text)) << c.value;
 }
 
+// What may stand unquoted in a statement: only text that reads as a number.
+TEST(NumberText, TypedNumbersReadOnlyWhenWhollyNumeric)
+{
+    const struct {
+        const char* typed;
+        const char* literal; // nullptr: not a number
+    } cases[] = {
+        {"10", "10"},           {" 12.50 ", "12.50"},     {"￥1,234.5", "1234.5"},
+        {"-￥8", "-8"},          {"￥-8", "-8"},            {"+3", "3"},
+        {".5", "0.5"},          {"5.", "5"},              {"1,234,567", "1234567"},
+        {"10'", nullptr},       {"1 OR 1=1", nullptr},    {"12,34", nullptr},
+        {",123", nullptr},      {"1,2345", nullptr},      {"1.2.3", nullptr},
+        {"", nullptr},          {"￥", nullptr},           {"-", nullptr},
+        {".", nullptr},         {"1e5", nullptr},         {"--1", nullptr},
+        {"１０", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> literal = typedNumberLiteral(QString::fromUtf8(c.typed));
+        if (c.literal)
+            EXPECT_EQ(literal, std::optional<QString>(QString::fromUtf8(c.literal))) << c.typed;
+        else
+            EXPECT_EQ(literal, std::nullopt) << c.typed;
+    }
+}
+
 } // namespace qz

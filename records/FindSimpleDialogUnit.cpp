@@ -1,0 +1,53 @@
+#include "records/FindSimpleDialogUnit.h"
+
+#include "common/RunWideValues.h"
+#include "records/QZFindSimpleFormUnit.h"
+
+namespace qz {
+
+TFindSimpleFormDialog::TFindSimpleFormDialog(QObject* owner)
+    : QObject(owner)
+    , Color(runWide().DefaultBrowseColor)
+    , ColorOnFocus(runWide().DefaultFocusColor)
+    , ColorNotOnFocus(runWide().DefaultEditColor)
+    , m_form(std::make_unique<TQZFindSimpleForm>(m_session))
+{
+}
+
+TFindSimpleFormDialog::~TFindSimpleFormDialog() = default;
+
+void TFindSimpleFormDialog::SetFindFields(const TFieldsDataArray& fields)
+{
+    m_session.setFindFields(fields);
+    m_form->boxes()->clearEditors();
+}
+
+void TFindSimpleFormDialog::SetRelations(const TFindConnectNamearray& relations)
+{
+    m_session.setRelations(relations);
+}
+
+bool TFindSimpleFormDialog::Execute()
+{
+    SearchWindowSetup setup;
+    setup.caption = Caption;
+    setup.look = {ColorNotOnFocus, ColorOnFocus, ImeName};
+    setup.formColor = Color;
+    setup.fieldIndex = FieldIndex;
+    setup.connectionIndex = ConnectionIndex;
+    setup.allDataOffered = !AllDataSQL.isEmpty();
+    m_form->prepare(setup);
+    return m_form->exec() == QDialog::Accepted;
+}
+
+bool TFindSimpleFormDialog::IsAllData() const
+{
+    return m_session.isAllData();
+}
+
+QString TFindSimpleFormDialog::GetExpression() const
+{
+    return m_session.expression();
+}
+
+} // namespace qz
