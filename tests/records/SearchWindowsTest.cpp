@@ -13,6 +13,7 @@
 #include "forms/WindowActivation.h"
 #include "data/QZQueryUnit.h"
 #include "support/ModalWindows.h"
+#include "support/TypeText.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -68,18 +68,9 @@ TFieldsDataArray recordColumns()
             column("STATUS", "打单状态", "C", "B", "未打单;;已打单")};
 }
 
-// Types as a person does: ASCII on the keyboard, Chinese committed by the input method.
 void type(QWidget* box, const QString& text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(box, char(c.unicode()));
-            continue;
-        }
-        QInputMethodEvent commit;
-        commit.setCommitString(QString(c));
-        QApplication::sendEvent(box, &commit);
-    }
+    test::typeText(box, text);
 }
 
 // Walks a drop-down list with the arrow keys until it shows the text.
