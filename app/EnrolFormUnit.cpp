@@ -158,11 +158,7 @@ QWidget* TEnrolForm::box(EnrolBox which) const
 void TEnrolForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     QZEdit1->setFocus();
 }
 

@@ -1,4 +1,5 @@
 #include "app/ErrorMsgUnit.h"
+#include "forms/WindowActivation.h"
 
 #include "common/MessageCaptions.h"
 #include "app/MessageListFile.h"
@@ -75,7 +76,7 @@ void TErrorMsgForm::showEvent(QShowEvent* event)
 {
     // Only now is the frame known, and only the first showing places the window.
     if (!m_centred) {
-        centreOnScreen();
+        qz::centreOnScreen(this);
         m_centred = true;
     }
     QDialog::showEvent(event);
@@ -96,14 +97,5 @@ QString TErrorMsgForm::chooseWithSaveDialog(const QString& defaultFileName)
     return SaveDialog->selectedFiles().first();
 }
 
-void TErrorMsgForm::centreOnScreen()
-{
-    const QScreen* target = screen();
-    if (!target)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(target->availableGeometry().center());
-    move(frame.topLeft());
-}
 
 } // namespace qz

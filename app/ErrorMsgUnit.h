@@ -47,7 +47,6 @@ protected:
 private:
     void saveLines();
     QString chooseWithSaveDialog(const QString& defaultFileName);
-    void centreOnScreen();
 
     QString m_defaultFileName;
     FileNameChooser m_chooseFileName;

@@ -1,5 +1,6 @@
 #include "app/SetAutoIDFormUnit.h"
 
+#include "forms/WindowActivation.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -54,11 +55,7 @@ void TSetAutoIDForm::showEvent(QShowEvent* event)
     CheckBox1->setChecked(choices.autoOrderNumber);
     CheckBox2->setChecked(choices.checkOrderNumber);
     CheckBox3->setChecked(choices.noAutoBackup);
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void TSetAutoIDForm::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,6 @@
 #include "forms/ImesFormUnit.h"
 
+#include "forms/WindowActivation.h"
 #include "common/RunWideValues.h"
 #include "forms/InputMethodLayer.h"
 #include "forms/QZComboUnit.h"
@@ -81,11 +82,7 @@ void TSelectImesForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // shown again by the window system, not opened
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     QZComboBox1->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "forms/OpenDirFormUnit.h"
 
+#include "forms/WindowActivation.h"
 #include "common/MessageRoutines.h"
 #include "forms/FolderChoice.h"
 #include "forms/QZEditUnit.h"
@@ -162,11 +163,7 @@ void TDirOpenForm::showEvent(QShowEvent* event)
                 DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
         },
         Qt::QueuedConnection);
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void TDirOpenForm::button_okClick()

@@ -128,11 +128,7 @@ void TDateForm::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     showTitle();
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     Calendar->setFocus();
 }
 

@@ -112,11 +112,7 @@ void TSelectItemQueryForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     if (QRadioButton* selected = RadioGroup->button(RadioGroup->itemIndex()))
         selected->setFocus();
     else

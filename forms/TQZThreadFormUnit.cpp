@@ -1,5 +1,6 @@
 #include "forms/TQZThreadFormUnit.h"
 
+#include "forms/WindowActivation.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -217,11 +218,7 @@ void TThreadForm::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     m_stop = false;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void TThreadForm::closeEvent(QCloseEvent* event)

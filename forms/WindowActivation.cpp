@@ -1,5 +1,7 @@
 #include "forms/WindowActivation.h"
 
+#include <QScreen>
+
 #include <QWidget>
 
 namespace qz {
@@ -24,6 +26,15 @@ QWidget* widgetOf(WindowHandle handle)
 {
     // Handles are only ever made by handleOf, from a QWidget pointer.
     return static_cast<QWidget*>(handle.pointer());
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* s = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 } // namespace qz

@@ -11,6 +11,10 @@ namespace qz {
 // desktop grants the focus is its own decision.
 void BringWindowForward(QWidget* window);
 
+// Moves the window so that its frame sits in the middle of its screen's
+// available area.
+void centreOnScreen(QWidget* window);
+
 // The handle core code carries for a window, and the window back.
 WindowHandle handleOf(QWidget* window);
 QWidget* widgetOf(WindowHandle handle);

@@ -1,5 +1,6 @@
 #include "records/QZFindFormUnit.h"
 
+#include "forms/WindowActivation.h"
 #include "common/MessageRoutines.h"
 #include "forms/FormKeyRouter.h"
 

@@ -1,5 +1,6 @@
 #include "records/QZFindSimpleFormUnit.h"
 
+#include "forms/WindowActivation.h"
 #include "common/MessageRoutines.h"
 #include "forms/FormKeyRouter.h"
 

@@ -24,14 +24,6 @@ void applySearchWindowLook(QWidget* window, const SearchWindowSetup& setup)
     }
 }
 
-void centreOnScreen(QWidget* window)
-{
-    if (const QScreen* s = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
-}
 
 SearchDateEdit::SearchDateEdit(QWidget* parent)
     : TQZComboEdit(parent)

@@ -54,8 +54,6 @@ struct SearchWindowSetup {
 
 // Caption and colour of a search window.
 void applySearchWindowLook(QWidget* window, const SearchWindowSetup& setup);
-// Search windows open in the middle of the screen.
-void centreOnScreen(QWidget* window);
 
 // The field, relation and value boxes both search windows share: choosing a
 // column sets up the value box and the relations, Enter moves on, and the

@@ -1,5 +1,6 @@
 #include "records/SetClientFieldFormUnit.h"
 
+#include "forms/WindowActivation.h"
 #include "records/ClientFieldSettings.h"
 #include "records/SelectClientFieldFormUnit.h"
 
@@ -115,11 +116,7 @@ void TSetClientFieldForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 // Reads the configuration afresh; while nothing is configured the default
