@@ -1,5 +1,6 @@
 #include "app/SetAutoIDFormUnit.h"
 
+#include "forms/DialogKeys.h"
 #include "forms/WindowActivation.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -44,6 +45,10 @@ TSetAutoIDForm::TSetAutoIDForm(Database& db, QWidget* owner)
     Button_ok->setDefault(true);
 
     connect(Button_ok, &QPushButton::clicked, this, &TSetAutoIDForm::Button_okClick);
+    // Escape presses OK, as the window has always done; a dialog would reject.
+    auto* keys = new DialogKeys(this);
+    keys->setEnterMovesOn(false);
+    keys->bind(Qt::Key_Escape, Button_ok);
 }
 
 void TSetAutoIDForm::showEvent(QShowEvent* event)
@@ -56,15 +61,6 @@ void TSetAutoIDForm::showEvent(QShowEvent* event)
     CheckBox2->setChecked(choices.checkOrderNumber);
     CheckBox3->setChecked(choices.noAutoBackup);
     centreOnScreen(this);
-}
-
-void TSetAutoIDForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Button_ok->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TSetAutoIDForm::Button_okClick()

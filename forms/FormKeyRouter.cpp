@@ -21,10 +21,11 @@ bool isKeyOfWindow(QWidget* window, QObject* watched)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || popupOwner(widget) != window)
         return false;
+    // The control a key is sent to is where it starts; on its way up the key
+    // passes the controls that hold the focused one, which are not. A key the
+    // controls leave alone ends at the window, which takes it as its own.
     QWidget* focused = QApplication::focusWidget();
-    if (focused && popupOwner(focused) == window)
-        return widget == focused;
-    return true;
+    return !focused || widget == focused || widget == window || !widget->isAncestorOf(focused);
 }
 
 FormKeyRouter::FormKeyRouter(QWidget* form, FormFamily family)

@@ -16,8 +16,9 @@ namespace qz {
 // The window a key belongs to: a drop-down list stands for the window of the
 // combo box that opened it.
 QWidget* popupOwner(QWidget* widget);
-// A key travels from the focused control up to its window; it is taken
-// once, where it starts. True when `watched` is that place for `window`.
+// A key travels from the control it was sent to (the focused one, when a
+// person types) up to its window; it is taken once, where it starts. True
+// when `watched` is that place for `window`.
 bool isKeyOfWindow(QWidget* window, QObject* watched);
 
 // Sees every key of its form before the focused control does and lets the

@@ -1,5 +1,6 @@
 #include "forms/ImesFormUnit.h"
 
+#include "forms/DialogKeys.h"
 #include "forms/WindowActivation.h"
 #include "common/RunWideValues.h"
 #include "forms/InputMethodLayer.h"
@@ -73,6 +74,10 @@ TSelectImesForm::TSelectImesForm(QWidget* parent)
 
     Button_ok->OnClick = [this] { accept(); };
     Button_Close->OnClick = [this] { reject(); };
+    // Escape presses OK, as the window has always done; a dialog would reject.
+    auto* keys = new DialogKeys(this);
+    keys->setEnterMovesOn(false);
+    keys->bind(Qt::Key_Escape, Button_ok);
 }
 
 TSelectImesForm::~TSelectImesForm() = default;
@@ -84,16 +89,6 @@ void TSelectImesForm::showEvent(QShowEvent* event)
         return; // shown again by the window system, not opened
     centreOnScreen(this);
     QZComboBox1->setFocus();
-}
-
-void TSelectImesForm::keyPressEvent(QKeyEvent* event)
-{
-    // Escape presses OK here, as it always has; a dialog would reject.
-    if (event->key() == Qt::Key_Escape) {
-        Button_ok->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace qz

@@ -1,5 +1,6 @@
 #include "forms/SelectDateUnit.h"
 
+#include "forms/DialogKeys.h"
 #include "common/Clock.h"
 #include "forms/WindowActivation.h"
 
@@ -25,7 +26,6 @@ TDateForm::TDateForm(QWidget* parent, const DatePickerButtons& buttons)
     , Calendar(new QCalendarWidget(this))
     , button_ok(new QPushButton(buttons.okCaption, this))
     , button_close(new QPushButton(buttons.closeCaption, this))
-    , m_closeKey(buttons.closeKey)
 {
     setWindowTitle(QStringLiteral("日期选择窗口"));
     setObjectName(QStringLiteral("DateForm"));
@@ -81,9 +81,11 @@ TDateForm::TDateForm(QWidget* parent, const DatePickerButtons& buttons)
     connect(button_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(button_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The window sees the keys before the focused control.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    // F3 and the close key press their buttons whichever control has the focus.
+    auto* keys = new DialogKeys(this);
+    keys->setEnterMovesOn(false);
+    keys->bind(Qt::Key_F3, button_ok);
+    keys->bind(buttons.closeKey, button_close);
     setDate(clockToday());
 }
 
@@ -130,39 +132,6 @@ void TDateForm::showEvent(QShowEvent* event)
     showTitle();
     centreOnScreen(this);
     Calendar->setFocus();
-}
-
-QPushButton* TDateForm::buttonOfKey(const QKeyEvent& key) const
-{
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return nullptr;
-    if (key.key() == Qt::Key_F3)
-        return button_ok;
-    return key.key() == m_closeKey ? button_close : nullptr;
-}
-
-bool TDateForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        if (QPushButton* button = buttonOfKey(*static_cast<QKeyEvent*>(event))) {
-            // The override is claimed so that no shortcut takes the key; the
-            // press that follows clicks the button.
-            if (event->type() == QEvent::KeyPress)
-                button->click();
-            event->accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TDateForm::keyPressEvent(QKeyEvent* event)
-{
-    if (QPushButton* button = buttonOfKey(*event)) {
-        button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 QString SelectDate(const QString& current, const QString& defaultText, const DatePickerButtons& buttons)

@@ -42,16 +42,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* stepButton(const char* name, const QString& face, const QString& tip, DateStep step);
     void step(DateStep step);
     void showTitle();
-    QPushButton* buttonOfKey(const QKeyEvent& key) const;
-
-    int m_closeKey;
 };
 
 // The chosen date as yyyy-mm-dd, empty when cancelled.

@@ -1,5 +1,6 @@
 #include "forms/SelectItemQueryFormUnit.h"
 
+#include "forms/DialogKeys.h"
 #include "common/MessageRoutines.h"
 #include "forms/WindowActivation.h"
 
@@ -88,6 +89,10 @@ TSelectItemQueryForm::TSelectItemQueryForm(QWidget* parent)
 
     connect(Button_ok, &QPushButton::clicked, this, &TSelectItemQueryForm::Button_okClick);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
+    // Escape presses OK, as the window has always done; a dialog would reject.
+    auto* keys = new DialogKeys(this);
+    keys->setEnterMovesOn(false);
+    keys->bind(Qt::Key_Escape, Button_ok);
 }
 
 int TSelectItemQueryForm::radioGroupHeight(qsizetype options)
@@ -117,16 +122,6 @@ void TSelectItemQueryForm::showEvent(QShowEvent* event)
         selected->setFocus();
     else
         RadioGroup->setFocus();
-}
-
-void TSelectItemQueryForm::keyPressEvent(QKeyEvent* event)
-{
-    // Both buttons answer Escape; the first of them, OK, takes it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Button_ok->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TSelectItemQueryForm::Button_okClick()

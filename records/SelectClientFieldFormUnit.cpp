@@ -1,5 +1,6 @@
 #include "records/SelectClientFieldFormUnit.h"
 
+#include "forms/DialogKeys.h"
 #include "records/ClientFieldChoices.h"
 #include "records/ClientFieldSettings.h"
 #include "common/MessageRoutines.h"
@@ -89,6 +90,10 @@ TSelectClientFieldForm::TSelectClientFieldForm(Database& db, int position, const
     connect(QZComboBox1, &QComboBox::currentIndexChanged, this, &TSelectClientFieldForm::fieldChanged);
     Button_ok->OnClick = [this] { Button_okClick(); };
     Button_Close->OnClick = [this] { reject(); };
+    // Escape presses OK, as the window has always done; a dialog would reject.
+    auto* keys = new DialogKeys(this);
+    keys->setEnterMovesOn(false);
+    keys->bind(Qt::Key_Escape, Button_ok);
     setTabOrder(QZEdit1, QZComboBox1);
     setTabOrder(QZComboBox1, QZComboBox2);
     setTabOrder(QZComboBox2, CheckBox1);
@@ -126,15 +131,6 @@ void TSelectClientFieldForm::fieldChanged(int entry)
     }
     QZComboBox2->setCurrentIndex(QZComboBox2->findText(lockedInputKind(choice)));
     QZComboBox2->setEnabled(false);
-}
-
-void TSelectClientFieldForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Button_ok->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TSelectClientFieldForm::Button_okClick()

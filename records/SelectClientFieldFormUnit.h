@@ -38,7 +38,6 @@ public:
     TQZPushButton* Button_Close;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showCurrent();
