@@ -94,6 +94,9 @@ QVariant QZQueryModel::data(const QModelIndex& index, int role) const
     if (!m_query || !index.isValid() || index.column() >= m_columns.size())
         return {};
     const int field = m_columns.at(index.column());
+    // Detached from a query that closed or reopened, the columns may be stale.
+    if (field >= m_query->fieldCount())
+        return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -116,7 +119,7 @@ QVariant QZQueryModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical)
         return section + 1;
     const int field = fieldOfColumn(section);
-    return field < 0 ? QVariant() : QVariant(m_query->field(field).displayLabel);
+    return field < 0 || field >= m_query->fieldCount() ? QVariant() : QVariant(m_query->field(field).displayLabel);
 }
 
 bool QZQueryModel::canFetchMore(const QModelIndex& parent) const

@@ -15,6 +15,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace qz {
 
 namespace {
@@ -97,12 +99,14 @@ void TQZQuery::OpenQuery()
 {
     if (isOpen())
         return;
-    emit aboutToReset();
+    if (follows(Detached::Rows))
+        emit aboutToReset();
     try {
         m_cache = std::make_unique<RowCache>(m_db.openRowStream(m_sql, m_params));
     } catch (const DatabaseError&) {
         m_cache.reset();
-        emit wasReset();
+        if (follows(Detached::Rows))
+            emit wasReset();
         ShowWarningMessage(QStringLiteral("数据库操作过程发生错误"));
         throw SilentAbort();
     }
@@ -136,11 +140,16 @@ void TQZQuery::OpenQuery()
     m_current = m_cache->heldCount() > 0 ? 0 : -1;
     m_bof = true;
     m_eof = m_current < 0;
-    emit wasReset();
-    emit stateChanged(m_state);
-    emit currentRowChanged(m_current);
-    for (QZGridLink* grid : m_grids)
-        grid->rebuildColumns();
+    if (follows(Detached::Rows))
+        emit wasReset();
+    if (follows(Detached::State))
+        emit stateChanged(m_state);
+    if (follows(Detached::Current))
+        emit currentRowChanged(m_current);
+    // Detached grids lay out their columns when they are attached again.
+    if (!ControlsDisabled())
+        for (QZGridLink* grid : m_grids)
+            grid->rebuildColumns();
     scheduleReading();
     if (AfterOpen)
         AfterOpen();
@@ -163,11 +172,14 @@ void TQZQuery::continueReading(quint64 generation)
     try {
         if (!m_cache->totalCountKnown()) {
             m_cache->totalCount();
-            emit recordCountArrived(recordCount());
-            emit footersChanged();
+            if (follows(Detached::Footers))
+                emit recordCountArrived(recordCount());
+            if (follows(Detached::Footers))
+                emit footersChanged();
         } else if (!m_cache->sumsTracked()) {
             trackFooterSums();
-            emit footersChanged();
+            if (follows(Detached::Footers))
+                emit footersChanged();
         } else if (!m_cache->readAhead(kReadAheadChunk)) {
             return;
         }
@@ -182,7 +194,8 @@ void TQZQuery::CloseQuery()
 {
     if (!isOpen())
         return;
-    emit aboutToReset();
+    if (follows(Detached::Rows))
+        emit aboutToReset();
     ++m_readingGeneration;
     m_cache.reset();
     m_fields.clear();
@@ -192,9 +205,13 @@ void TQZQuery::CloseQuery()
     m_oldValues.clear();
     m_current = -1;
     m_eof = m_bof = true;
+    // Deletions not written by now belong to the rows just let go.
+    m_pendingDeletes.clear();
     m_state = State::Closed;
-    emit wasReset();
-    emit stateChanged(m_state);
+    if (follows(Detached::Rows))
+        emit wasReset();
+    if (follows(Detached::State))
+        emit stateChanged(m_state);
     for (QZGridLink* grid : m_grids)
         grid->forgetColumnLayout();
 }
@@ -237,11 +254,13 @@ int TQZQuery::fetchMore(int chunk)
         return 0;
     const int first = m_cache->fetchedCount();
     const int coming = m_cache->nextChunk(chunk);
-    emit rowsAboutToBeFetched(first, first + coming - 1);
+    if (follows(Detached::Rows))
+        emit rowsAboutToBeFetched(first, first + coming - 1);
     const int got = m_cache->fetchMore(chunk);
     if (m_current >= first)
         m_current += got;
-    emit rowsFetched();
+    if (follows(Detached::Rows))
+        emit rowsFetched();
     return got;
 }
 
@@ -272,7 +291,8 @@ void TQZQuery::setCurrent(int row)
     if (row == m_current)
         return;
     m_current = row;
-    emit currentRowChanged(row);
+    if (follows(Detached::Current))
+        emit currentRowChanged(row);
     if (AfterScroll)
         AfterScroll();
 }
@@ -399,8 +419,10 @@ void TQZQuery::setFieldValue(const QString& name, const QVariant& value)
     if (!isEditing())
         throw DatabaseError(QStringLiteral("%1: 数据集不在编辑或插入状态").arg(m_name));
     m_buffer[index] = value;
-    emit fieldValueChanged(m_fields.at(index).name);
-    emit rowChanged(m_current);
+    if (follows(Detached::Rows))
+        emit fieldValueChanged(m_fields.at(index).name);
+    if (follows(Detached::Rows))
+        emit rowChanged(m_current);
 }
 
 QVariantList TQZQuery::currentValues() const
@@ -439,6 +461,8 @@ QString TQZQuery::footerText(const QString& fieldName) const
 
 void TQZQuery::recalcFooters()
 {
+    if (!follows(Detached::Footers))
+        return;
     emit footersChanged();
     for (QZGridLink* grid : m_grids)
         grid->recalcFooters();
@@ -451,7 +475,8 @@ void TQZQuery::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
-    emit stateChanged(state);
+    if (follows(Detached::State))
+        emit stateChanged(state);
 }
 
 void TQZQuery::setSilent(bool on)
@@ -504,7 +529,8 @@ void TQZQuery::applyStatusLock(bool forDelete)
 void TQZQuery::postRow()
 {
     m_cache->setRow(m_current, m_buffer);
-    emit rowChanged(m_current);
+    if (follows(Detached::Rows))
+        emit rowChanged(m_current);
 }
 
 void TQZQuery::finishEditing()
@@ -521,16 +547,19 @@ void TQZQuery::abandonEditing()
 {
     if (m_state == State::Insert && m_current >= 0) {
         const int row = m_current;
-        emit rowAboutToBeRemoved(row);
+        if (follows(Detached::Rows))
+            emit rowAboutToBeRemoved(row);
         m_cache->takeRow(row);
-        emit rowRemoved(row);
+        if (follows(Detached::Rows))
+            emit rowRemoved(row);
         m_current = -1;
         m_buffer.clear();
         m_state = State::Browse;
         setCurrent(m_cache->heldCount() > 0 ? qMin(row, m_cache->heldCount() - 1) : -1);
     } else if (m_state == State::Edit) {
         m_buffer.clear();
-        emit rowChanged(m_current);
+        if (follows(Detached::Rows))
+            emit rowChanged(m_current);
     }
     m_oldValues.clear();
     setState(State::Browse);
@@ -552,15 +581,18 @@ bool TQZQuery::AppendRecord()
     for (int i = 0; i < m_fields.size(); ++i)
         row.append(QVariant());
     const int index = m_cache->heldCount();
-    emit rowAboutToBeInserted(index);
+    if (follows(Detached::Rows))
+        emit rowAboutToBeInserted(index);
     m_cache->appendRow(row);
-    emit rowInserted(index);
+    if (follows(Detached::Rows))
+        emit rowInserted(index);
     m_buffer = row;
     m_oldValues = row;
     m_state = State::Insert;
     setCurrent(index);
     m_bof = m_eof = false;
-    emit stateChanged(m_state);
+    if (follows(Detached::State))
+        emit stateChanged(m_state);
     captureCheckValues(true);
     emit editingStarted(true);
     try {
@@ -710,24 +742,11 @@ void TQZQuery::DeleteRecord()
     else if (!AskQuestion(QStringLiteral("请确认是否删除")))
         throw SilentAbort();
     const QVariantList values = m_cache->row(m_current);
-    if (!m_deferredDelete) {
-        const QStringList keyColumns = cachedKeyColumns();
+    if (m_deferredDelete) {
+        m_pendingDeletes.append(values);
+    } else {
         try {
-            if (!keyColumns.isEmpty()) {
-                const KeyCondition key = keyConditionOf(keyColumns, [&](const QString& column) {
-                    const int index = fieldIndex(column);
-                    if (index < 0)
-                        throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, column));
-                    return KeyValue{values.value(index), m_fields.at(index).kind};
-                });
-                m_db.execute(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.bound,
-                             key.params);
-            } else if (!m_deleteSql.isEmpty()) {
-                QVariantMap params;
-                for (int i = 0; i < m_fields.size(); ++i)
-                    params.insert(QStringLiteral("OLD_") + m_fields.at(i).name, values.value(i));
-                m_db.execute(m_deleteSql, params);
-            }
+            deleteStoredRow(values);
         } catch (const DatabaseError&) {
             // The row leaves the list only once the database has let it go.
             setSilent(false);
@@ -736,9 +755,11 @@ void TQZQuery::DeleteRecord()
         }
     }
     const int row = m_current;
-    emit rowAboutToBeRemoved(row);
+    if (follows(Detached::Rows))
+        emit rowAboutToBeRemoved(row);
     m_cache->takeRow(row);
-    emit rowRemoved(row);
+    if (follows(Detached::Rows))
+        emit rowRemoved(row);
     m_current = -1;
     const int held = m_cache->heldCount();
     if (row >= held && canFetchMore())
@@ -747,6 +768,100 @@ void TQZQuery::DeleteRecord()
     m_eof = m_current < 0;
     recalcFooters();
     setSilent(false);
+}
+
+void TQZQuery::deleteStoredRow(const QVariantList& values)
+{
+    const QStringList keyColumns = cachedKeyColumns();
+    if (!keyColumns.isEmpty()) {
+        const KeyCondition key = keyConditionOf(keyColumns, [&](const QString& column) {
+            const int index = fieldIndex(column);
+            if (index < 0)
+                throw DatabaseError(QStringLiteral("%1: 找不到字段 '%2'").arg(m_name, column));
+            return KeyValue{values.value(index), m_fields.at(index).kind};
+        });
+        m_db.execute(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.bound, key.params);
+    } else if (!m_deleteSql.isEmpty()) {
+        QVariantMap params;
+        for (int i = 0; i < m_fields.size(); ++i)
+            params.insert(QStringLiteral("OLD_") + m_fields.at(i).name, values.value(i));
+        m_db.execute(m_deleteSql, params);
+    }
+}
+
+bool TQZQuery::ApplyUpdates()
+{
+    if (m_pendingDeletes.isEmpty())
+        return true;
+    try {
+        // All or none: a failure leaves every deletion pending, to be written again.
+        std::optional<TransactionGuard> transaction;
+        if (!m_db.inTransaction())
+            transaction.emplace(m_db);
+        for (const QVariantList& values : std::as_const(m_pendingDeletes))
+            deleteStoredRow(values);
+        if (transaction)
+            transaction->commit();
+    } catch (const DatabaseError&) {
+        ShowWarningMessage(QStringLiteral("数据删除过程发生错误"));
+        return false;
+    }
+    m_pendingDeletes.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- detached controls
+
+bool TQZQuery::follows(Detached change)
+{
+    if (m_controlsDisabled == 0)
+        return true;
+    switch (change) {
+    case Detached::Rows:
+        m_detachedRowsChanged = true;
+        break;
+    case Detached::Current:
+        m_detachedMoved = true;
+        break;
+    case Detached::State:
+        break; // compared with the state at detaching when attached again
+    case Detached::Footers:
+        m_detachedFootersChanged = true;
+        break;
+    }
+    return false;
+}
+
+void TQZQuery::DisableControls()
+{
+    if (m_controlsDisabled++ > 0)
+        return;
+    m_stateWhenDetached = m_state;
+    m_detachedRowsChanged = m_detachedMoved = m_detachedFootersChanged = false;
+    emit controlsDetached();
+}
+
+void TQZQuery::EnableControls()
+{
+    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0)
+        return;
+    emit controlsAttached();
+    // What changed meanwhile is shown in one go: the rows afresh, then the
+    // state, the current record and the footers.
+    if (m_detachedRowsChanged) {
+        emit aboutToReset();
+        emit wasReset();
+        if (isOpen())
+            for (QZGridLink* grid : m_grids)
+                grid->rebuildColumns();
+    }
+    if (m_state != m_stateWhenDetached)
+        emit stateChanged(m_state);
+    if (m_detachedRowsChanged || m_detachedMoved)
+        emit currentRowChanged(m_current);
+    if (m_detachedRowsChanged || m_detachedFootersChanged)
+        recalcFooters();
+    m_detachedRowsChanged = m_detachedMoved = m_detachedFootersChanged = false;
 }
 
 bool TQZQuery::VerifyRecord(const QString& status)

@@ -127,6 +127,20 @@ public:
     void setSkipConfirmation(bool on) { m_skipConfirmation = on; }
     void setDeferredDelete(bool on) { m_deferredDelete = on; }
     bool deferredDelete() const { return m_deferredDelete; }
+    // Rows deleted while the deferred-delete flag was set: gone from the list,
+    // their values kept until ApplyUpdates writes them (or the query closes).
+    int pendingDeletionCount() const { return int(m_pendingDeletes.size()); }
+    // Writes the pending deletions, each a DELETE by key, in one transaction
+    // (the caller's, when one is open). On failure all stay pending,
+    // "数据删除过程发生错误" is shown and the answer is false.
+    bool ApplyUpdates();
+
+    // Detaches the grids and bound boxes: until the matching EnableControls
+    // they stop following the rows, the current record, the state and the
+    // footers; then they are shown what changed in one go. Nests.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_controlsDisabled > 0; }
 
     // --- state and navigation
     State state() const { return m_state; }
@@ -203,8 +217,14 @@ signals:
     // The record is no longer being edited (saved or given up).
     void editingEnded();
     void silentChanged(bool silent);
+    void controlsDetached();
+    void controlsAttached();
 
 private:
+    enum class Detached { Rows, Current, State, Footers };
+    // True while the controls follow; otherwise notes the change for EnableControls.
+    bool follows(Detached change);
+    void deleteStoredRow(const QVariantList& values);
     void setState(State state);
     void setCurrent(int row);
     void requireOpen() const;
@@ -260,6 +280,12 @@ private:
     bool m_silent = false;
     bool m_skipConfirmation = false;
     bool m_deferredDelete = false;
+    QList<QVariantList> m_pendingDeletes;
+    int m_controlsDisabled = 0;
+    State m_stateWhenDetached = State::Closed;
+    bool m_detachedRowsChanged = false;
+    bool m_detachedMoved = false;
+    bool m_detachedFootersChanged = false;
     quint64 m_readingGeneration = 0;
     QHash<QString, int> m_fieldIndex; // by the name as the column gives it
     // The key columns of the modify statement, read once for each statement.
