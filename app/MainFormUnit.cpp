@@ -32,6 +32,7 @@
 #include "forms/SelectItemQueryFormUnit.h"
 #include "forms/WindowActivation.h"
 #include "records/DateNodes.h"
+#include "records/BatchDelete.h"
 #include "records/ClientFieldSettings.h"
 #include "records/FindFormDialogUnit.h"
 #include "records/SetClientFieldFormUnit.h"
@@ -423,6 +424,9 @@ void TMainForm::FormCreate()
     Query = new TQZQuery(db, QStringLiteral("Query"), this);
     Query->setTableName(QStringLiteral("QZ_CLIENT_TABLE"));
     Query->setActiveStatus(true);
+    // UpdateSQL1: without its key the query could not tell which rows it deletes.
+    const ClientRecordStatements updateSql1 = clientRecordStatements();
+    Query->setUpdateStatements(updateSql1.insertSql, updateSql1.modifySql, updateSql1.deleteSql);
     QyFieldName = new TQZQuery(db, QStringLiteral("QyFieldName"), this);
     QyFieldName->setTableName(QStringLiteral("SYS_CLIENT_FIELD_TABLE"), true);
     QyFieldName->setSql(clientFieldListSql());
@@ -669,7 +673,30 @@ void TMainForm::BatchDeleteClick()
     }
     if (!AskQuestion(QStringLiteral("是否开始批量删除")))
         throw SilentAbort();
-    notYetProvided();
+    TQZThread progress(this);
+    progress.Caption = QStringLiteral("正在删除.....");
+    progress.Kind = TOptionKind::crDelete;
+    progress.SetMax(Query->recordCount());
+    progress.SetPosition(0);
+    progress.ProgressBar1 = true;
+    progress.CanStop = true;
+    progress.Start();
+    Query->DisableControls();
+    BatchDeleteResult result;
+    try {
+        BatchDeleteProgress steps;
+        steps.setPosition = [&progress](int done) { progress.SetPosition(done); };
+        steps.stopped = [&progress] { return progress.Stopped(); };
+        result = batchDeleteListed(m_dm.MainDatabase(), *Query, runWide().RootDirectory, steps);
+    } catch (...) {
+        Query->EnableControls();
+        progress.Stop();
+        throw;
+    }
+    Query->EnableControls();
+    progress.Stop();
+    if (result.end == BatchDeleteEnd::Abandoned && !result.message.isEmpty())
+        ShowWarningMessage(result.message);
 }
 
 void TMainForm::ImportClick()

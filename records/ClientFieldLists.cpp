@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/QZQueryUnit.h"
+#include "data/SchemaDescription.h"
 #include "data/SqlRoutines.h"
 #include "records/ClientFieldSettings.h"
 
@@ -90,6 +91,29 @@ const QStringList& fieldCaptionColumns()
         QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("CLIENT_NAME"), QStringLiteral("CLIENT_EMPLOYEE_NAME"),
     };
     return columns;
+}
+
+ClientRecordStatements clientRecordStatements()
+{
+    const QString table = QStringLiteral("QZ_CLIENT_TABLE");
+    QStringList columns;
+    if (const TableDef* def = SchemaDescription::standard().table(table))
+        for (const ColumnDef& column : def->columns)
+            columns.append(column.name);
+    QStringList sets, values;
+    for (const QString& column : columns) {
+        sets.append(QStringLiteral("  ") + column + QStringLiteral(" = :") + column);
+        values.append(QStringLiteral(":") + column);
+    }
+    const QString where = QStringLiteral("where\n  CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID");
+    ClientRecordStatements statements;
+    statements.modifySql = QStringLiteral("update ") + table + QStringLiteral("\nset\n")
+                           + sets.join(QStringLiteral(",\n")) + QStringLiteral("\n") + where;
+    statements.insertSql = QStringLiteral("insert into ") + table + QStringLiteral("\n  (")
+                           + columns.join(QStringLiteral(", ")) + QStringLiteral(")\nvalues\n  (")
+                           + values.join(QStringLiteral(", ")) + QStringLiteral(")");
+    statements.deleteSql = QStringLiteral("delete from ") + table + QStringLiteral("\n") + where;
+    return statements;
 }
 
 bool seedClientFieldsIfEmpty(Database& db)

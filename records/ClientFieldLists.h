@@ -44,6 +44,15 @@ struct ClientFieldLists {
     QList<ExportColumn> exportColumns() const;
 };
 
+// The update object of the record list: modify, insert and delete over every
+// column of QZ_CLIENT_TABLE, keyed by CLIENT_RECORD_ID.
+struct ClientRecordStatements {
+    QString insertSql;
+    QString modifySql;
+    QString deleteSql;
+};
+ClientRecordStatements clientRecordStatements();
+
 // The configured columns whose captions other windows show in labels and messages.
 const QStringList& fieldCaptionColumns();
 

@@ -29,6 +29,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -193,6 +195,56 @@ TEST_F(MainWindow, WithTheAddRightF5RunsTheAddGuardsAndF8AsksFirst)
     press(Qt::Key_F8);
     EXPECT_EQ(port.texts(), QStringList{QStringLiteral("是否开始批量删除 ?")});
     EXPECT_EQ(listedNames(), QStringList{QStringLiteral("张三丰")});
+}
+
+// F8 on "今日快递" deletes today's records with their documents, nothing else.
+TEST_F(MainWindow, F8DeletesTheListedRecordsWithTheirAttachments)
+{
+    grantRecordRights(t.db(), QStringLiteral("G001"), QStringLiteral("发件记录录入编辑"), true, true);
+    insertRecord(t.db(), QStringLiteral("260101000001"), QStringLiteral("今天甲"), QStringLiteral("2026-03-07"));
+    insertRecord(t.db(), QStringLiteral("260101000002"), QStringLiteral("今天乙"), QStringLiteral("2026-03-07"));
+    insertRecord(t.db(), QStringLiteral("260101000003"), QStringLiteral("昨天丙"), QStringLiteral("2026-03-06"));
+    ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("INSERT INTO QZ_CLIENT_MASTER_FILE_TABLE (FILE_RECORD_ID, CLIENT_RECORD_ID, "
+                                               "FILE_TITLE_NAME) VALUES ('A260101000009', '260101000001', '合同')")));
+    open();
+    const QString dataFile = runWide().RootDirectory + QStringLiteral("/DataFile");
+    ASSERT_TRUE(QDir().mkpath(dataFile));
+    QFile document(dataFile + QStringLiteral("/A260101000009"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
+    form->QZTreeView->setCurrentItem(form->QZTreeView->topLevelItem(8));
+    QApplication::processEvents();
+    ASSERT_EQ(listedNames(), (QStringList{QStringLiteral("今天甲"), QStringLiteral("今天乙")}));
+    port.queueAnswers({true});
+    form->DBGrid1->setFocus();
+    press(Qt::Key_F8);
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("是否开始批量删除 ?")});
+    EXPECT_TRUE(listedNames().isEmpty());
+    EXPECT_EQ(test::rowsOf(t.db(), QStringLiteral("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE")),
+              QList<QStringList>{QStringList{QStringLiteral("昨天丙")}});
+    EXPECT_EQ(FetchNumber(t.db(), QStringLiteral("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_FILE_TABLE")), 0);
+    EXPECT_FALSE(QFile::exists(dataFile + QStringLiteral("/A260101000009")));
+    port.clear();
+    press(Qt::Key_F8);
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有快件记录")});
+}
+
+// F7 deletes the one record and leaves its documents to the batch delete.
+TEST_F(MainWindow, F7DeletesTheRecordButLeavesItsAttachments)
+{
+    grantRecordRights(t.db(), QStringLiteral("G001"), QStringLiteral("发件记录录入编辑"), true, true);
+    insertRecord(t.db(), QStringLiteral("260101000001"), QStringLiteral("今天甲"), QStringLiteral("2026-03-07"));
+    ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("INSERT INTO QZ_CLIENT_MASTER_FILE_TABLE (FILE_RECORD_ID, CLIENT_RECORD_ID, "
+                                               "FILE_TITLE_NAME) VALUES ('A260101000009', '260101000001', '合同')")));
+    open();
+    ASSERT_EQ(listedNames(), QStringList{QStringLiteral("今天甲")});
+    port.queueAnswers({true});
+    form->DBGrid1->setFocus();
+    press(Qt::Key_F7);
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
+    EXPECT_TRUE(listedNames().isEmpty());
+    EXPECT_EQ(FetchNumber(t.db(), QStringLiteral("SELECT COUNT(*) FROM QZ_CLIENT_TABLE")), 0);
+    EXPECT_EQ(FetchNumber(t.db(), QStringLiteral("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_FILE_TABLE")), 1);
 }
 
 TEST_F(MainWindow, NodesListTheirRecordsAndTheSearchStaysAcrossNodes)

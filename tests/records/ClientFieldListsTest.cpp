@@ -111,6 +111,15 @@ TEST_F(ClientFieldListsTest, ListsHoldStatusAGapTheConfiguredColumnsAndTheAuditC
     EXPECT_TRUE(exported.at(37).fieldName.isEmpty());
 }
 
+TEST_F(ClientFieldListsTest, TheRecordStatementsCoverEveryColumnByItsKey)
+{
+    const ClientRecordStatements statements = clientRecordStatements();
+    EXPECT_EQ(statements.modifySql.count(QStringLiteral(" = :")), 36 + 1);
+    EXPECT_TRUE(statements.modifySql.endsWith(QStringLiteral("CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID")));
+    EXPECT_TRUE(statements.deleteSql.endsWith(QStringLiteral("CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID")));
+    EXPECT_EQ(statements.insertSql.count(QLatin1Char(':')), 36);
+}
+
 TEST_F(ClientFieldListsTest, DateColumnsAreOfferedInConfigurationOrder)
 {
     ASSERT_TRUE(seedClientFieldsIfEmpty(t.db()));
