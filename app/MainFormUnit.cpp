@@ -26,6 +26,7 @@
 #include "forms/QZComboUnit.h"
 #include "forms/QZMainUnit.h"
 #include "forms/QZNDBGridUnit.h"
+#include "data/QZQueryModel.h"
 #include "forms/QZSetFormUnit.h"
 #include "forms/QZThreadUnit.h"
 #include "forms/QZTreeViewUnit.h"
@@ -179,8 +180,12 @@ TMainForm::TMainForm(TDM& dm, const QString& lockDirectory, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // The grid stores the user's columns as it goes, reading the field
+    // descriptions it was given: it goes while they and the query still live.
     if (Query && DBGrid1)
         Query->removeGrid(DBGrid1);
+    delete DBGrid1;
+    DBGrid1 = nullptr;
 }
 
 // ---------------------------------------------------------------- layout
@@ -599,6 +604,25 @@ void TMainForm::LoadNode()
     Query->OpenQuery();
     if (!SearchCondition.isEmpty())
         DBGrid1->ApplyColumnSettings();
+    orderColumnsByDescriptions();
+}
+
+void TMainForm::orderColumnsByDescriptions()
+{
+    // A user's saved layout already orders the columns; without one the
+    // result's order would put the status column, with its "合计", last.
+    const auto saved = DBGrid1->savedColumnSettings();
+    const QZQueryModel* model = DBGrid1->queryModel();
+    if ((saved && !saved->isEmpty()) || !model)
+        return;
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    int visual = 0;
+    for (const TFieldsData& description : FieldDescriptions) {
+        const int column = model->columnOfField(description.fieldName);
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), visual++);
+    }
 }
 
 // ---------------------------------------------------------------- commands

@@ -181,6 +181,7 @@ private:
     void showDefaultColumns();
     void buildFieldLists();
     void applyRecordRights();
+    void orderColumnsByDescriptions();
     void showSearchLabel(const QString& conditionText);
     void showDateFieldButton();
     bool busyRefuses();

@@ -152,6 +152,9 @@ TEST_F(MainWindow, AFreshConfigurationIsSeededAndItsCaptionsBecomeColumnTitles)
                                 "收件邮编", "收件省份", "收件城市", "快递名称", "快递单号", "快递费用", "收件地址",
                                 "备注", "打单人员", "建档日期"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_EQ(titles.first(), QStringLiteral("打单状态"));
+    EXPECT_EQ(titles.at(1), QStringLiteral("订单编号"));
+    EXPECT_EQ(titles.last(), QStringLiteral("修改日期"));
     EXPECT_FALSE(titles.contains(QStringLiteral("CLIENT_RECORD_ID")));
     EXPECT_EQ(runWide().FieldCaptions.value(QStringLiteral("CLIENT_ORDER_ID")), QStringLiteral("订单编号"));
     EXPECT_EQ(runWide().FieldCaptions.value(QStringLiteral("TEXT_FIELD1")), QStringLiteral("收件单位"));
