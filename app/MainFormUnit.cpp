@@ -904,12 +904,12 @@ void TMainForm::SettingsClick()
     }
     const int choice = ChooseOne(QStringLiteral("设置快递资料字段"), QStringLiteral("设置日期范围节点字段"),
                                  QStringLiteral("操作选择"));
-    if (choice == 0) {
+    if (choice == 1) {
         TSetClientFieldForm form(m_dm.MainDatabase(), *QyFieldName, this);
         form.exec();
         if (form.changed())
             FieldSettingsChanged();
-    } else if (choice == 1) {
+    } else if (choice == 2) {
         chooseDateFieldFromSettings();
     }
 }

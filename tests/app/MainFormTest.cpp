@@ -21,7 +21,9 @@
 #include "forms/QZEditUnit.h"
 #include "forms/QZNDBGridUnit.h"
 #include "forms/QZTreeViewUnit.h"
+#include "forms/SelectItemQueryFormUnit.h"
 #include "records/FindFormDialogUnit.h"
+#include "records/SetClientFormUnit.h"
 #include "records/QZFindFormUnit.h"
 #include "support/ModalWindows.h"
 #include "support/TestDatabase.h"
@@ -385,6 +387,35 @@ TEST_F(MainWindow, AResetDateColumnIsShownAsCreationDateOnTheNextStart)
     open();
     EXPECT_EQ(form->SpeedButton1->text(), QStringLiteral("日期范围节点按建挡日期"));
     EXPECT_EQ(ReadSetting(t.db(), QStringLiteral("日期范围节点名称")), QStringLiteral("建挡日期"));
+}
+
+// The date-node column chosen under "设置" is stored with its caption, so the
+// next start names the column the nodes compare.
+TEST_F(MainWindow, TheDateColumnChosenInTheSettingsKeepsItsCaption)
+{
+    open();
+    test::onNextModal([](QWidget* modal) {
+        auto* choice = qobject_cast<TSelectItemQueryForm*>(modal);
+        ASSERT_TRUE(choice);
+        choice->RadioGroup->setItemIndex(1); // 设置日期范围节点字段
+        test::onNextModal([](QWidget* next) {
+            auto* chooser = qobject_cast<TSetClientForm*>(next);
+            ASSERT_TRUE(chooser);
+            const int index = chooser->QZDBComboBox1->findText(QStringLiteral("订单日期"));
+            ASSERT_GE(index, 0);
+            chooser->QZDBComboBox1->setCurrentIndex(index);
+            chooser->Button_ok->click();
+        });
+        choice->Button_ok->click();
+    });
+    form->SettingsClick();
+    EXPECT_EQ(form->DateRangeField, QStringLiteral("CLIENT_ORDER_DATE"));
+    EXPECT_EQ(ReadSetting(t.db(), QStringLiteral("日期范围节点字段")), QStringLiteral("CLIENT_ORDER_DATE"));
+    EXPECT_EQ(ReadSetting(t.db(), QStringLiteral("日期范围节点名称")), QStringLiteral("订单日期"));
+    form.reset();
+    dm.reset();
+    open();
+    EXPECT_EQ(form->SpeedButton1->text(), QStringLiteral("日期范围节点按订单日期"));
 }
 
 TEST_F(MainWindow, CommandsOfLaterWindowsRunTheirGuardsFirst)
