@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,6 +33,10 @@ struct RunWideValues {
     int ChildShowMode = 90;
     QString DateSeparator = QStringLiteral("-");
     QString ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    // Captions of the configurable record columns by column name, as the
+    // main window last read the field configuration; a column not configured
+    // has none.
+    QHash<QString, QString> FieldCaptions;
 };
 
 // The one instance of the run. Tests reset it with resetRunWideValues().
