@@ -1,7 +1,6 @@
 #include "records/FindFormDialogUnit.h"
 
 #include "common/MessageRoutines.h"
-#include "common/RunWideValues.h"
 #include "forms/QZThreadUnit.h"
 #include "forms/WindowActivation.h"
 #include "data/QZQueryUnit.h"
@@ -14,9 +13,6 @@ namespace qz {
 
 TFindFormDialog::TFindFormDialog(QObject* owner)
     : QObject(owner)
-    , Color(runWide().DefaultBrowseColor)
-    , ColorOnFocus(runWide().DefaultFocusColor)
-    , ColorNotOnFocus(runWide().DefaultEditColor)
     // A window of its own, not a child of the owner's: it outlives no owner
     // because the component deletes it.
     , m_form(std::make_unique<TQZFindForm>(m_session))
@@ -39,14 +35,7 @@ void TFindFormDialog::SetRelations(const TFindConnectNamearray& relations)
 
 bool TFindFormDialog::Execute()
 {
-    SearchWindowSetup setup;
-    setup.caption = Caption;
-    setup.look = {ColorNotOnFocus, ColorOnFocus, ImeName};
-    setup.formColor = Color;
-    setup.fieldIndex = FieldIndex;
-    setup.connectionIndex = ConnectionIndex;
-    setup.allDataOffered = !AllDataSQL.isEmpty();
-    m_form->prepare(setup);
+    m_form->prepare(windowSetup());
     return m_form->exec() == QDialog::Accepted;
 }
 

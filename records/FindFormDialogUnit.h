@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/SearchConditions.h"
+#include "records/SearchValueBoxes.h"
 
 #include <QObject>
 #include <QStringList>
@@ -17,21 +18,12 @@ class TQZQuery;
 // statement from the conditions, or lists everything when all data were
 // chosen. The window is made once and kept, with its conditions, until new
 // columns come or the conditions are cleared.
-class TFindFormDialog : public QObject {
+class TFindFormDialog : public QObject, public SearchDialogSettings {
     Q_OBJECT
 
 public:
     explicit TFindFormDialog(QObject* owner = nullptr);
     ~TFindFormDialog() override;
-
-    QString Caption;      // put before "查找窗口" in the window's caption
-    QString AllDataSQL;   // when set, the window offers "全部数据"
-    int FieldIndex = -1;  // the column chosen on showing; -1 none
-    int ConnectionIndex = -1;
-    quint32 Color;        // the window's colour
-    quint32 ColorOnFocus; // value boxes with the focus
-    quint32 ColorNotOnFocus;
-    QString ImeName;
 
     void SetFindFields(const TFieldsDataArray& fields);
     void SetRelations(const TFindConnectNamearray& relations);

@@ -1,15 +1,11 @@
 #include "records/FindSimpleDialogUnit.h"
 
-#include "common/RunWideValues.h"
 #include "records/QZFindSimpleFormUnit.h"
 
 namespace qz {
 
 TFindSimpleFormDialog::TFindSimpleFormDialog(QObject* owner)
     : QObject(owner)
-    , Color(runWide().DefaultBrowseColor)
-    , ColorOnFocus(runWide().DefaultFocusColor)
-    , ColorNotOnFocus(runWide().DefaultEditColor)
     , m_form(std::make_unique<TQZFindSimpleForm>(m_session))
 {
 }
@@ -29,14 +25,7 @@ void TFindSimpleFormDialog::SetRelations(const TFindConnectNamearray& relations)
 
 bool TFindSimpleFormDialog::Execute()
 {
-    SearchWindowSetup setup;
-    setup.caption = Caption;
-    setup.look = {ColorNotOnFocus, ColorOnFocus, ImeName};
-    setup.formColor = Color;
-    setup.fieldIndex = FieldIndex;
-    setup.connectionIndex = ConnectionIndex;
-    setup.allDataOffered = !AllDataSQL.isEmpty();
-    m_form->prepare(setup);
+    m_form->prepare(windowSetup());
     return m_form->exec() == QDialog::Accepted;
 }
 

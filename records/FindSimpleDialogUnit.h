@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/SearchConditions.h"
+#include "records/SearchValueBoxes.h"
 
 #include <QObject>
 
@@ -12,21 +13,12 @@ class TQZFindSimpleForm;
 
 // The search component of lists searched by one condition (users, the
 // attachments). Made once with its window, which keeps the last choice.
-class TFindSimpleFormDialog : public QObject {
+class TFindSimpleFormDialog : public QObject, public SearchDialogSettings {
     Q_OBJECT
 
 public:
     explicit TFindSimpleFormDialog(QObject* owner = nullptr);
     ~TFindSimpleFormDialog() override;
-
-    QString Caption;
-    QString AllDataSQL;
-    int FieldIndex = -1;  // applied only while no column is chosen
-    int ConnectionIndex = -1;
-    quint32 Color;
-    quint32 ColorOnFocus;
-    quint32 ColorNotOnFocus;
-    QString ImeName;
 
     void SetFindFields(const TFieldsDataArray& fields);
     void SetRelations(const TFindConnectNamearray& relations);

@@ -13,6 +13,25 @@
 
 namespace qz {
 
+SearchDialogSettings::SearchDialogSettings()
+    : Color(runWide().DefaultBrowseColor)
+    , ColorOnFocus(runWide().DefaultFocusColor)
+    , ColorNotOnFocus(runWide().DefaultEditColor)
+{
+}
+
+SearchWindowSetup SearchDialogSettings::windowSetup() const
+{
+    SearchWindowSetup setup;
+    setup.caption = Caption;
+    setup.look = {ColorNotOnFocus, ColorOnFocus, ImeName};
+    setup.formColor = Color;
+    setup.fieldIndex = FieldIndex;
+    setup.connectionIndex = ConnectionIndex;
+    setup.allDataOffered = !AllDataSQL.isEmpty();
+    return setup;
+}
+
 void applySearchWindowLook(QWidget* window, const SearchWindowSetup& setup)
 {
     window->setWindowTitle(setup.caption + QStringLiteral("查找窗口"));

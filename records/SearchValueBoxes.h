@@ -52,6 +52,23 @@ struct SearchWindowSetup {
     bool allDataOffered = false;
 };
 
+// The settings both search components publish to their owners, in the
+// run-wide colours until the owner changes them.
+struct SearchDialogSettings {
+    SearchDialogSettings();
+
+    QString Caption;      // put before "查找窗口" in the window's caption
+    QString AllDataSQL;   // when set, the window offers "全部数据"
+    int FieldIndex = -1;  // the column chosen on showing; -1 none
+    int ConnectionIndex = -1;
+    quint32 Color;        // the window's colour
+    quint32 ColorOnFocus; // value boxes with the focus
+    quint32 ColorNotOnFocus;
+    QString ImeName;
+
+    SearchWindowSetup windowSetup() const;
+};
+
 // Caption and colour of a search window.
 void applySearchWindowLook(QWidget* window, const SearchWindowSetup& setup);
 
