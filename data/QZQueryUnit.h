@@ -134,6 +134,9 @@ public:
     // (the caller's, when one is open). On failure all stay pending,
     // "数据删除过程发生错误" is shown and the answer is false.
     bool ApplyUpdates();
+    // Gives up the pending deletions: the list is read again, so it shows
+    // the rows the database still holds.
+    void CancelUpdates();
 
     // Detaches the grids and bound boxes: until the matching EnableControls
     // they stop following the rows, the current record, the state and the
@@ -221,6 +224,12 @@ signals:
     void controlsAttached();
 
 private:
+    // Rows read at open and by each step of a grid's scrolling, and rows
+    // read ahead in one turn of the event loop (a few milliseconds' work).
+    static constexpr int kFirstChunk = 256;
+    static constexpr int kNavigationChunk = 1024;
+    static constexpr int kReadAheadChunk = 4096;
+
     enum class Detached { Rows, Current, State, Footers };
     // True while the controls follow; otherwise notes the change for EnableControls.
     bool follows(Detached change);

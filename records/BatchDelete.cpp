@@ -103,8 +103,10 @@ BatchDeleteResult batchDeleteListed(Database& db, TQZQuery& list, const QString&
 
     const auto write = [&]() {
         const int pending = list.pendingDeletionCount();
-        if (!list.ApplyUpdates())
+        if (!list.ApplyUpdates()) {
+            list.CancelUpdates();
             return false;
+        }
         result.deleted += pending;
         return true;
     };

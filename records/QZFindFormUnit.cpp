@@ -1,4 +1,5 @@
 #include "records/QZFindFormUnit.h"
+#include "forms/TabChain.h"
 
 #include "forms/WindowActivation.h"
 #include "common/MessageRoutines.h"
@@ -56,18 +57,8 @@ TQZFindForm::TQZFindForm(SearchSession& session, QWidget* parent)
     buildLayout();
 
     // The keyboard path through the window adds a condition without the mouse.
-    QWidget::setTabOrder(ComboBox1, ComboBox2);
-    QWidget::setTabOrder(ComboBox2, TextEdit);
-    QWidget::setTabOrder(TextEdit, DateEdit);
-    QWidget::setTabOrder(DateEdit, ComboBox3);
-    QWidget::setTabOrder(ComboBox3, DownButton);
-    QWidget::setTabOrder(DownButton, AndButton);
-    QWidget::setTabOrder(AndButton, OrButton);
-    QWidget::setTabOrder(OrButton, ListBox1);
-    QWidget::setTabOrder(ListBox1, ClearButton);
-    QWidget::setTabOrder(ClearButton, SureButton);
-    QWidget::setTabOrder(SureButton, AllDataButton);
-    QWidget::setTabOrder(AllDataButton, CloseButton);
+    setTabChain({ComboBox1, ComboBox2, TextEdit, DateEdit, ComboBox3, DownButton, AndButton, OrButton, ListBox1,
+                 ClearButton, SureButton, AllDataButton, CloseButton});
 
     DownButton->OnClick = [this] { addCondition(); };
     ClearButton->OnClick = [this] { removeCondition(); };

@@ -1,4 +1,5 @@
 #include "records/QZFindSimpleFormUnit.h"
+#include "forms/TabChain.h"
 
 #include "forms/WindowActivation.h"
 #include "common/MessageRoutines.h"
@@ -45,13 +46,7 @@ TQZFindSimpleForm::TQZFindSimpleForm(SearchSession& session, QWidget* parent)
     CloseButton = new TQZPushButton(QStringLiteral("CloseButton"), QStringLiteral("关闭[F12]"), this);
     buildLayout();
 
-    QWidget::setTabOrder(ComboBox1, ComboBox2);
-    QWidget::setTabOrder(ComboBox2, TextEdit);
-    QWidget::setTabOrder(TextEdit, DateEdit);
-    QWidget::setTabOrder(DateEdit, ComboBox3);
-    QWidget::setTabOrder(ComboBox3, SureButton);
-    QWidget::setTabOrder(SureButton, AllDataButton);
-    QWidget::setTabOrder(AllDataButton, CloseButton);
+    setTabChain({ComboBox1, ComboBox2, TextEdit, DateEdit, ComboBox3, SureButton, AllDataButton, CloseButton});
     for (QWidget* control : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, TextEdit, DateEdit, ComboBox3,
                                                             SureButton, AllDataButton, CloseButton})
         control->installEventFilter(this);

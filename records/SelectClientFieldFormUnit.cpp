@@ -1,4 +1,5 @@
 #include "records/SelectClientFieldFormUnit.h"
+#include "forms/TabChain.h"
 
 #include "forms/DialogKeys.h"
 #include "records/ClientFieldChoices.h"
@@ -94,11 +95,7 @@ TSelectClientFieldForm::TSelectClientFieldForm(Database& db, int position, const
     auto* keys = new DialogKeys(this);
     keys->setEnterMovesOn(false);
     keys->bind(Qt::Key_Escape, Button_ok);
-    setTabOrder(QZEdit1, QZComboBox1);
-    setTabOrder(QZComboBox1, QZComboBox2);
-    setTabOrder(QZComboBox2, CheckBox1);
-    setTabOrder(CheckBox1, Button_ok);
-    setTabOrder(Button_ok, Button_Close);
+    setTabChain({QZEdit1, QZComboBox1, QZComboBox2, CheckBox1, Button_ok, Button_Close});
     QZEdit1->setFocus();
 }
 

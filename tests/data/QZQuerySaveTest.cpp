@@ -224,6 +224,21 @@ TEST_F(QuerySave, AFailedDeleteKeepsTheRowInTheList)
     EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE")).size(), 1);
 }
 
+// A list that names no table and no delete statement cannot name its row:
+// the deletion is refused instead of reported as done.
+TEST_F(QuerySave, ADeleteWithoutKeyOrStatementIsRefused)
+{
+    addClient(QStringLiteral("R1"), QStringLiteral("甲"));
+    TQZQuery list(t.db(), QStringLiteral("List"));
+    list.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"));
+    list.OpenQuery();
+    list.setSkipConfirmation(true);
+    EXPECT_THROW(list.DeleteRecord(), SilentAbort);
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("数据删除过程发生错误")});
+    EXPECT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE")).size(), 1);
+}
+
 TEST_F(QuerySave, DeferredDeleteOnlyLeavesTheListAndTheFootersFollow)
 {
     addClient(QStringLiteral("R1"), QStringLiteral("甲"), {}, QStringLiteral("已打单"), 10);

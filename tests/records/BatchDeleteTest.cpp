@@ -221,7 +221,7 @@ TEST_F(BatchDelete, AnIdLeavingTheFolderDeletesNothingOutsideIt)
     EXPECT_EQ(storedRecords(), 0);
 }
 
-TEST_F(BatchDelete, AFailedWriteAbandonsWithTheDeletionsStillPending)
+TEST_F(BatchDelete, AFailedWriteAbandonsAndListsWhatTheDatabaseStillHolds)
 {
     addRecords(5);
     t.db().execute(QStringLiteral("CREATE TRIGGER keep_r003 BEFORE DELETE ON QZ_CLIENT_TABLE "
@@ -233,7 +233,8 @@ TEST_F(BatchDelete, AFailedWriteAbandonsWithTheDeletionsStillPending)
     EXPECT_EQ(result.deleted, 0);
     EXPECT_EQ(port.texts(), QStringList{QStringLiteral("数据删除过程发生错误")});
     EXPECT_EQ(storedRecords(), 5);
-    EXPECT_EQ(list->pendingDeletionCount(), 5);
+    EXPECT_EQ(list->pendingDeletionCount(), 0);
+    EXPECT_EQ(list->recordCount(), 5);
 }
 
 } // namespace

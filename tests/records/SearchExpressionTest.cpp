@@ -3,24 +3,15 @@
 
 #include "records/SearchConditions.h"
 #include "records/SearchExpression.h"
+#include "SearchColumns.h"
 
 #include <gtest/gtest.h>
 
 namespace qz {
 
-namespace {
+using test::column;
 
-TFieldsData column(const char* name, const char* label, const char* dataKind, const char* findKind,
-                   const char* pickList = "")
-{
-    TFieldsData field;
-    field.fieldName = QString::fromUtf8(name);
-    field.caption = QString::fromUtf8(label);
-    field.dataKind = QString::fromUtf8(dataKind);
-    field.findKind = QString::fromUtf8(findKind);
-    field.pickList = QString::fromUtf8(pickList);
-    return field;
-}
+namespace {
 
 const TFieldsData kName = column("CLIENT_NAME", "收货人", "C", "T");
 const TFieldsData kMoney = column("FAST_MONEY", "快递费", "N", "T");

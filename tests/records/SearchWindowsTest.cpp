@@ -15,6 +15,7 @@
 #include "support/ModalWindows.h"
 #include "support/TypeText.h"
 #include "support/TestDatabase.h"
+#include "SearchColumns.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -43,18 +44,6 @@ namespace qz {
 using namespace qz::test;
 
 namespace {
-
-TFieldsData column(const char* name, const char* label, const char* dataKind, const char* findKind,
-                   const char* pickList = "")
-{
-    TFieldsData field;
-    field.fieldName = QString::fromUtf8(name);
-    field.caption = QString::fromUtf8(label);
-    field.dataKind = QString::fromUtf8(dataKind);
-    field.findKind = QString::fromUtf8(findKind);
-    field.pickList = QString::fromUtf8(pickList);
-    return field;
-}
 
 // The record list's columns as the main window offers them; the record
 // number has no find type and is not offered.
@@ -132,21 +121,7 @@ protected:
     // left open is closed, so a failed step cannot hang the test.
     bool execute(const std::function<void(TQZFindForm*)>& act)
     {
-        onNextModal([act](QWidget* modal) {
-            auto* form = qobject_cast<TQZFindForm*>(modal);
-            if (!form) {
-                ADD_FAILURE() << "the modal window is a " << modal->metaObject()->className();
-                modal->close();
-                return;
-            }
-            QApplication::setActiveWindow(form);
-            if (QTest::qWaitForWindowActive(form))
-                act(form);
-            else
-                ADD_FAILURE() << "the search window never became active";
-            if (form->isVisible())
-                form->reject();
-        });
+        actInNextModal<TQZFindForm>(act);
         return dialog.Execute();
     }
 
@@ -586,19 +561,7 @@ protected:
 
     bool execute(const std::function<void(TQZFindSimpleForm*)>& act)
     {
-        onNextModal([act](QWidget* modal) {
-            auto* form = qobject_cast<TQZFindSimpleForm*>(modal);
-            if (!form) {
-                ADD_FAILURE() << "the modal window is a " << modal->metaObject()->className();
-                modal->close();
-                return;
-            }
-            QApplication::setActiveWindow(form);
-            if (QTest::qWaitForWindowActive(form))
-                act(form);
-            if (form->isVisible())
-                form->reject();
-        });
+        actInNextModal<TQZFindSimpleForm>(act);
         return dialog.Execute();
     }
 

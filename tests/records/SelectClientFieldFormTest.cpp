@@ -5,6 +5,7 @@
 #include "forms/QZComboUnit.h"
 #include "forms/QZEditUnit.h"
 #include "support/TestDatabase.h"
+#include "ClientFieldRows.h"
 #include "support/TypeText.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@ namespace qz {
 
 using test::rowsOf;
 using test::TestDatabase;
+using test::addClientFieldRow;
 
 namespace {
 
@@ -33,12 +35,7 @@ protected:
 
     void add(const char* name, const char* caption, const char* findType, const char* orderType, int order)
     {
-        t.db().execute(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, "
-                                      "FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, "
-                                      "FIELD_ORDER_TYPE, FIELD_ORDER) VALUES ('%1', '%2', 'String', 0, 0, '%3', '%4', %5)")
-                           .arg(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(findType),
-                                QString::fromUtf8(orderType))
-                           .arg(order));
+        addClientFieldRow(t.db(), {name, caption, "String", findType, orderType, order});
     }
 
     // The chooser of a position, shown as the layout window opens it.

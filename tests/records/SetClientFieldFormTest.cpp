@@ -7,6 +7,7 @@
 #include "forms/QZComboUnit.h"
 #include "forms/QZEditUnit.h"
 #include "support/TestDatabase.h"
+#include "ClientFieldRows.h"
 #include "support/TypeText.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ namespace qz {
 using test::onNextModal;
 using test::rowsOf;
 using test::TestDatabase;
+using test::addClientFieldRow;
 
 namespace {
 
@@ -29,12 +31,7 @@ protected:
 
     void add(const char* name, const char* caption, const char* type, const char* findType, int order)
     {
-        t.db().execute(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, "
-                                      "FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, "
-                                      "FIELD_ORDER_TYPE, FIELD_ORDER) VALUES ('%1', '%2', '%3', 0, 0, '%4', '', %5)")
-                           .arg(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(type),
-                                QString::fromLatin1(findType))
-                           .arg(order));
+        addClientFieldRow(t.db(), {name, caption, type, findType, "", order});
     }
 
     void addSample()

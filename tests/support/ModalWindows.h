@@ -40,6 +40,29 @@ inline void onNextModal(std::function<void(QWidget* modal)> act, int timeoutMs =
     timer->start(10);
 }
 
+// Plays the person in the next modal window, which must be a Window: act
+// runs once it is active, and a window the acting left open is rejected, so
+// a failed step cannot hang the test.
+template <class Window>
+void actInNextModal(std::function<void(Window*)> act)
+{
+    onNextModal([act = std::move(act)](QWidget* modal) {
+        auto* window = qobject_cast<Window*>(modal);
+        if (!window) {
+            ADD_FAILURE() << "the modal window is a " << modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        QApplication::setActiveWindow(window);
+        if (QTest::qWaitForWindowActive(window))
+            act(window);
+        else
+            ADD_FAILURE() << "the window never became active";
+        if (window->isVisible())
+            window->reject();
+    });
+}
+
 // What a message box showed when it came up.
 struct SeenBox {
     bool seen = false;
