@@ -104,7 +104,7 @@ Run programRun(SqliteDatabase& db, const QString& file, const QImage* picture)
     {
         PdfWaybillTarget target(file, kDpi);
         int pages = 0;
-        for (bool more = list.first(); more && !list.eof(); more = list.next()) {
+        for (bool more = list.first(); more; more = list.next()) {
             printOneWaybill(target, db, list, source);
             if (++pages % (kRecords / 4) == 0)
                 run.residentAt.append(residentMb());

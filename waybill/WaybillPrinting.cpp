@@ -12,6 +12,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace qz {
 
 namespace {
@@ -31,6 +35,23 @@ QSizeF pageDots(const QSizeF& paperMm, PrinterScale scale)
     return QSizeF(printerX(Mm{paperMm.width()}, scale).v, printerY(Mm{paperMm.height()}, scale).v);
 }
 
+// Every page Qt writes builds and frees buffers of a few hundred kilobytes.
+// With the C library's defaults each is handed back to the system after the
+// page and faulted in afresh for the next, which cost more than drawing the
+// page itself; the heap keeps them instead (the process stays under 50 MB).
+void keepPageBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static const bool tuned = [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        return true;
+    }();
+    (void)tuned;
+#endif
+}
+
 } // namespace
 
 WaybillTarget::~WaybillTarget() = default;
@@ -47,7 +68,10 @@ struct PrinterWaybillTarget::Job {
     }
 };
 
-PrinterWaybillTarget::PrinterWaybillTarget() = default;
+PrinterWaybillTarget::PrinterWaybillTarget()
+{
+    keepPageBuffersInHeap();
+}
 
 PrinterWaybillTarget::~PrinterWaybillTarget()
 {
@@ -113,6 +137,7 @@ struct PdfWaybillTarget::Writer {
 PdfWaybillTarget::PdfWaybillTarget(const QString& fileName, int dotsPerInch)
     : m_writer(std::make_unique<Writer>(fileName))
 {
+    keepPageBuffersInHeap();
     m_writer->writer.setResolution(dotsPerInch);
     m_writer->writer.setCreator(QStringLiteral("青舟快递单打印系统"));
     m_writer->writer.setTitle(QStringLiteral("快递单"));
