@@ -172,3 +172,19 @@ TEST_F(WaybillPdf, AProofEmbedsTheFormPictureOnceAndMarksNothing)
 }
 
 } // namespace qz::test
+
+namespace qz::test {
+
+TEST_F(WaybillFixture, APdfThatCannotBeWrittenHandsNothingOver)
+{
+    addCourier(QStringLiteral("C1"), QStringLiteral("顺达"), 220, 120);
+    addLayoutRow(QStringLiteral("C1"), QStringLiteral("CLIENT_NAME"), 10, 10);
+    addRecord(QStringLiteral("R1"), QStringLiteral("甲"));
+    openRecords().first();
+    PdfWaybillTarget target(pdfPath("missing-folder/waybills.pdf"), 300);
+    EXPECT_FALSE(printOneWaybill(target, t.db(), *records, sourceFor(QStringLiteral("C1"))));
+    EXPECT_FALSE(target.finish());
+    EXPECT_EQ(target.pageCount(), 0);
+}
+
+} // namespace qz::test
