@@ -2,6 +2,7 @@
 
 #include "app/DMUnit.h"
 #include "common/RunWideValues.h"
+#include "common/Units.h"
 #include "data/Database.h"
 #include "data/SqlRoutines.h"
 
@@ -10,15 +11,11 @@
 
 namespace qz {
 
-namespace {
-// The layouts were drawn with 25 pixels per inch-millimetre, not 25.4.
-constexpr double kPixelsPerInchToMm = 25.0;
-} // namespace
-
 void setScreenDensity(double logicalDpiX, double logicalDpiY)
 {
-    runWide().PixelsPerMmX = logicalDpiX / kPixelsPerInchToMm;
-    runWide().PixelsPerMmY = logicalDpiY / kPixelsPerInchToMm;
+    const ScreenScale scale = screenScaleFromDpi(logicalDpiX, logicalDpiY);
+    runWide().PixelsPerMmX = scale.x;
+    runWide().PixelsPerMmY = scale.y;
 }
 
 void setHelpFileName(const QString& programDirectory)
