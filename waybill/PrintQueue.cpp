@@ -22,12 +22,15 @@ Destination defaultDestination()
     return Destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
 }
 
-// True when the last request failed because no scheduler answered, rather
-// than because it answered "no default".
+// Asked after no default was found: libcups reports a scheduler it could not
+// reach as "no default destination" too.
 bool schedulerUnreachable()
 {
-    const ipp_status_t status = cupsLastError();
-    return status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 1000, nullptr);
+    if (!http)
+        return true;
+    httpClose(http);
+    return false;
 }
 
 } // namespace
