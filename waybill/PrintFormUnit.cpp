@@ -68,6 +68,7 @@ TPrintForm::TPrintForm(BatchPrinting& batch, QWidget* parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(kLeft, 84, kClientWidth - 2 * kLeft, 18);
     ProgressBar1->setRange(0, 0);
+    ProgressBar1->setTextVisible(false);
     Animate1->setObjectName(QStringLiteral("Animate1"));
     Animate1->setGeometry(kLeft + (kClientWidth - 2 * kLeft - 337) / 2, 74, 337, 45);
     Animate1->setFrames(animationFrames(TOptionKind::crCopy));

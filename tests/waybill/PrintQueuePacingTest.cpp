@@ -6,11 +6,15 @@
 
 #include "support/QtPrinting.h"
 #include "waybill/BatchPrinting.h"
+#include "waybill/PrintFormUnit.h"
 #include "waybill/PrintQueue.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 using namespace qz;
 using namespace qz::test;
@@ -138,4 +142,28 @@ TEST_F(PrintQueuePacing, WithoutADefaultPrinterTheBatchStopsInPlace)
     batch->resume();
     EXPECT_EQ(pages, (QStringList{"R1", "R2"}));
     EXPECT_EQ(scheduler.activeJobs(kOtherQueue).size(), 1);
+}
+
+// The monitor on screen, its own timer ticking: it sends two, waits while
+// the printer holds them, and goes on by itself once one of them leaves.
+TEST_F(PrintQueuePacing, TheMonitorWaitsOnTheQueueByItself)
+{
+    addRecords({kNotPrinted, kNotPrinted, kNotPrinted});
+    openRecords();
+    auto batch = makeBatch();
+    TPrintForm form(*batch);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return batch->sentCount() == 2; }, 10000));
+    QTest::qWait(10 * BatchPrinting::kTickMs);
+    EXPECT_EQ(batch->sentCount(), 2);
+    EXPECT_EQ(form.Label_sent->text(), QStringLiteral("2"));
+    EXPECT_TRUE(form.Timer1.isActive());
+
+    const QList<int> jobs = scheduler.activeJobs(kQueue);
+    ASSERT_EQ(jobs.size(), 2);
+    ASSERT_TRUE(scheduler.cancel(kQueue, jobs.first()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return batch->state() == BatchPrinting::State::Finished; }, 10000));
+    EXPECT_EQ(pages, (QStringList{"R1", "R2", "R3"}));
+    EXPECT_EQ(form.Label_sent->text(), QStringLiteral("3"));
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("打印命令全部发送完毕")});
 }
