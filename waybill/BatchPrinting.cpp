@@ -101,6 +101,8 @@ void BatchPrinting::tick()
     if (m_inTick || m_state != State::Running)
         return;
     TickGuard guard(m_inTick);
+    // The monitor answers every failure of a tick with its own message, and
+    // stays on the record, so nothing of it reaches the program-wide handler.
     try {
         step();
     } catch (...) {

@@ -152,8 +152,12 @@ void TPrintForm::showEvent(QShowEvent* event)
         return;
     centreOnScreen(this);
     prepareCounters();
-    // The first tick once the window is up, so its messages have an owner on screen.
-    QMetaObject::invokeMethod(&m_batch, &BatchPrinting::start, Qt::QueuedConnection);
+    // The first tick once the window is up, so its messages have an owner on
+    // screen; a window closed (or gone) before then starts nothing.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            m_batch.start();
+    });
 }
 
 void TPrintForm::paintEvent(QPaintEvent* event)
