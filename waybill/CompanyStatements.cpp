@@ -40,11 +40,6 @@ QString companySql()
     return QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE");
 }
 
-QString companySearchPrefix()
-{
-    return QStringLiteral("SELECT * FROM SYS_COMPANY_TABLE WHERE ");
-}
-
 QString companyComposeName()
 {
     return QStringLiteral("快递单据管理");

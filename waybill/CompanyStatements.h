@@ -11,8 +11,6 @@ class TQZQuery;
 // The sender company record, the one row of SYS_COMPANY_TABLE.
 
 QString companySql();
-// The find window's statement head (the company window keeps find hidden).
-QString companySearchPrefix();
 // Program group and program the company window's rights are looked up under.
 QString companyComposeName();
 QString companyProgramName();

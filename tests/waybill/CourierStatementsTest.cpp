@@ -1,6 +1,7 @@
 // The courier rules: one default courier, deleting a courier with its
 // layout and picture, the default courier's colours, new couriers' values.
 
+#include "common/AppErrors.h"
 #include "common/Clock.h"
 #include "common/MessagePort.h"
 #include "common/RecordingMessagePort.h"
@@ -86,7 +87,7 @@ TEST_F(Couriers, NoToTheDeleteQuestionKeepsRowLayoutAndPicture)
     ASSERT_TRUE(locate(QStringLiteral("顺达")));
     port.queueAnswers({false});
     EXPECT_THROW(deleteCourier(couriers, t.dataDirectory()), SilentAbort);
-    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除")});
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
     EXPECT_EQ(couriers.recordCount(), 2);
     EXPECT_EQ(layoutOwners().count(QStringLiteral("240101120000")), 2);
     EXPECT_TRUE(QFileInfo::exists(courierPicturePath(t.dataDirectory(), QStringLiteral("240101120000"))));

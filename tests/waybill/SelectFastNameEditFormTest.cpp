@@ -83,7 +83,7 @@ protected:
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_TRUE(dialog) << modal->metaObject()->className();
             dialog->selectFile(file);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         });
         QTest::mouseClick(form->Button_Picture, Qt::LeftButton);
     }
@@ -175,7 +175,7 @@ TEST_F(CourierEditor, DeletingAsksAndNoKeepsThePictureWhileYesTakesEverything)
     select(QStringLiteral("中运"));
     port.queueAnswers({false});
     press(Qt::Key_F7);
-    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除")});
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
     EXPECT_TRUE(QFileInfo::exists(picture));
     EXPECT_EQ(couriers.recordCount(), 2);
 

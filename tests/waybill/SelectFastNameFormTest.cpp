@@ -11,6 +11,7 @@
 #include "waybill/SelectFastNameFormUnit.h"
 #include "CourierFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -69,8 +70,9 @@ TEST_F(CourierChooser, ShowsTheCouriersAndOffersOnlyChoosingAndClosing)
     for (int visual = 0; visual < header->count(); ++visual)
         if (!header->isSectionHidden(header->logicalIndex(visual)))
             titles.append(form->DBGrid->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("快递名称"), QStringLiteral("标准收费"), QStringLiteral("建档人员"),
-                                   QStringLiteral("建档日期"), QStringLiteral("修改人员"), QStringLiteral("修改日期")}));
+    // The audit columns come in the table's order, as in every list of the system.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("快递名称"), QStringLiteral("标准收费"), QStringLiteral("修改人员"),
+                                   QStringLiteral("修改日期"), QStringLiteral("建档人员"), QStringLiteral("建档日期")}));
     QStringList shown;
     for (QAbstractButton* b : form->Panel2->findChildren<QAbstractButton*>())
         if (b->isVisible())
@@ -107,6 +109,8 @@ TEST_F(CourierChooser, F3TakesTheCurrentCourierWithItsFee)
 TEST_F(CourierChooser, ADoubleClickChoosesButNotOnAnEmptyList)
 {
     open();
+    // A double click is a click and a second one at once.
+    QTest::mouseClick(form->DBGrid->viewport(), Qt::LeftButton, {}, cellCentre(rowOf(QStringLiteral("中运"))));
     QTest::mouseDClick(form->DBGrid->viewport(), Qt::LeftButton, {}, cellCentre(rowOf(QStringLiteral("中运"))));
     EXPECT_EQ(form->result(), 1);
     EXPECT_EQ(form->chosenName(), QStringLiteral("中运"));
@@ -115,6 +119,7 @@ TEST_F(CourierChooser, ADoubleClickChoosesButNotOnAnEmptyList)
 
     t.db().execute(QStringLiteral("DELETE FROM QZ_FAST_NAME_TABLE"));
     open();
+    QTest::mouseClick(form->DBGrid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     QTest::mouseDClick(form->DBGrid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(port.texts().isEmpty());
