@@ -19,7 +19,7 @@ TCompanyForm::TCompanyForm(Database& db, QWidget* parent)
     , DBGrid(new TQZNDBGrid(Panel1))
 {
     setWindowTitle(QStringLiteral("发件人资料编辑窗口"));
-    resize(780, 520);
+    resize(960, 520);
     ComposeName = companyComposeName();
     ProgramName = companyProgramName();
 

@@ -33,7 +33,7 @@ TSelectFastNameEditForm::TSelectFastNameEditForm(Database& db, TQZQuery* courier
 {
     setObjectName(QStringLiteral("SelectFastNameEditForm"));
     setWindowTitle(QStringLiteral("快递名称录入编辑窗口"));
-    resize(760, 460);
+    resize(880, 460);
     setDataSet(couriers);
 
     const auto bind = [this](QWidget* box, const QString& field) {
@@ -47,6 +47,9 @@ TSelectFastNameEditForm::TSelectFastNameEditForm(Database& db, TQZQuery* courier
             combo->setDataField(field);
         }
     };
+    // The list is filled before the box shows a row's value, which it must find in it.
+    QZDBComboBox_FAST_DEFAULT->setDropDownList(true);
+    QZDBComboBox_FAST_DEFAULT->replaceItems({kYesText, kNoText});
     bind(QZDBEdit_FAST_NAME, QStringLiteral("FAST_NAME"));
     bind(QZDBEdit_FAST_STANDARD_MONEY, QStringLiteral("FAST_STANDARD_MONEY"));
     bind(QZDBEdit_NOTE, QStringLiteral("NOTE"));
@@ -55,8 +58,6 @@ TSelectFastNameEditForm::TSelectFastNameEditForm(Database& db, TQZQuery* courier
     QZDBEdit_FAST_STANDARD_MONEY->setEditType(TEditTypes::etFloat);
     QZDBEdit_FAST_STANDARD_MONEY->setMaxByteLength(8);
     QZDBEdit_NOTE->setMaxByteLength(120);
-    QZDBComboBox_FAST_DEFAULT->setDropDownList(true);
-    QZDBComboBox_FAST_DEFAULT->replaceItems({kYesText, kNoText});
 
     auto* boxes = new QGridLayout;
     const auto place = [this, boxes](QWidget* box, const QString& caption, int row, int column, int span = 1) {

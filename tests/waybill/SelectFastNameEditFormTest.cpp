@@ -126,7 +126,9 @@ TEST_F(CourierEditor, ANewCourierGetsTheStandardSizeAndIsNotTheDefault)
 
 TEST_F(CourierEditor, ASecondDefaultIsRefusedAndTheDefaultMaySaveItselfAgain)
 {
+    EXPECT_EQ(form->QZDBComboBox_FAST_DEFAULT->currentText(), couriers.fieldText(QStringLiteral("FAST_DEFAULT")));
     select(QStringLiteral("中运"));
+    EXPECT_EQ(form->QZDBComboBox_FAST_DEFAULT->currentText(), QStringLiteral("否"));
     press(Qt::Key_F6);
     chooseDefault(QStringLiteral("是"));
     press(Qt::Key_F8);
