@@ -32,6 +32,7 @@
 #include "forms/QZThreadUnit.h"
 #include "forms/QZTreeViewUnit.h"
 #include "forms/SelectItemQueryFormUnit.h"
+#include "forms/ChildWindowOpener.h"
 #include "forms/WindowActivation.h"
 #include "records/DateNodes.h"
 #include "records/BatchDelete.h"
@@ -39,6 +40,7 @@
 #include "records/FindFormDialogUnit.h"
 #include "records/SetClientFieldFormUnit.h"
 #include "records/SetClientFormUnit.h"
+#include "waybill/CompanyFormUnit.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -251,7 +253,15 @@ void TMainForm::CompanyClick()
         ShowWarningMessageTo(handleOf(this), noRightText(program));
         return;
     }
-    notYetProvided();
+    openChildWindow(
+        *QZMain, QStringLiteral("CompanyForm"), program,
+        [this]() -> QWidget* {
+            auto* form = new TCompanyForm(m_dm.MainDatabase(), this);
+            connect(form, &TCompanyForm::companySaved, this,
+                    [this](const QString& name) { setWindowTitle(mainWindowCaption(name)); });
+            return form;
+        },
+        [this] { CompanyClick(); }, this);
 }
 
 void TMainForm::UserClick()

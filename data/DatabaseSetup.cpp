@@ -3,6 +3,7 @@
 #include "data/AliasConfig.h"
 #include "data/Database.h"
 #include "data/EngineError.h"
+#include "data/SampleCourier.h"
 #include "data/SqliteDatabase.h"
 
 #include "data/SqliteSupport.h"
@@ -35,7 +36,7 @@ QString columnDefinition(const TableDef& table, const ColumnDef& column)
     return column.name;
 }
 
-void buildDatabaseFile(const QString& path)
+void buildDatabaseFile(const QString& path, bool withSampleCourier)
 {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -45,7 +46,10 @@ void buildDatabaseFile(const QString& path)
         throw sqliteError(db, path);
     runSqlite(db, "PRAGMA journal_mode=WAL");
     runSqlite(db, "BEGIN");
-    for (const QString& statement : schemaStatements(SchemaDescription::standard()) + catalogueStatements())
+    QStringList statements = schemaStatements(SchemaDescription::standard()) + catalogueStatements();
+    if (withSampleCourier)
+        statements += sampleCourierStatements();
+    for (const QString& statement : statements)
         runSqlite(db, statement.toUtf8().constData());
     runSqlite(db, "COMMIT");
 }
@@ -87,7 +91,7 @@ QStringList catalogueStatements()
     };
 }
 
-SetupOutcome createDeliveredDatabase(const QString& directory)
+SetupOutcome createDeliveredDatabase(const QString& directory, bool withSampleCourier)
 {
     const QString path = SqliteDatabase::databaseFilePath(directory);
     if (QFileInfo::exists(path)) {
@@ -102,7 +106,11 @@ SetupOutcome createDeliveredDatabase(const QString& directory)
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(partPath + QLatin1String(suffix));
     try {
-        buildDatabaseFile(partPath);
+        buildDatabaseFile(partPath, withSampleCourier);
+        // The courier's picture is in place before the database that names it.
+        if (withSampleCourier && !writeSampleCourierPicture(directory))
+            throw EngineError(EngineErrors::databaseUnavailable(
+                QStringLiteral("不能写入文件 %1").arg(QDir(directory).filePath(kSampleCourierId))));
     } catch (...) {
         QFile::remove(partPath);
         throw;
@@ -136,7 +144,7 @@ InstallationResult setUpInstallation(const QString& alias, const QString& root)
     result.databaseDirectory = existing.isEmpty() ? wanted : existing;
     if (!existing.isEmpty() && !root.isEmpty() && QDir::cleanPath(existing) != wanted)
         result.aliasNote = QStringLiteral("alias %1 already points at %2; kept").arg(alias, existing);
-    result.databaseCreated = createDeliveredDatabase(result.databaseDirectory) == SetupOutcome::Created;
+    result.databaseCreated = createDeliveredDatabase(result.databaseDirectory, true) == SetupOutcome::Created;
     // The alias comes last: one written before a failure would hold every
     // later run to a folder that could not be made.
     if (existing.isEmpty()) {

@@ -21,7 +21,9 @@ enum class SetupOutcome { Created, AlreadyPresent };
 // that is not a database of this system raises EngineError 10770. The file
 // appears only once complete, without any log of an earlier file of its name.
 // Raises EngineError on failure.
-SetupOutcome createDeliveredDatabase(const QString& directory);
+// With the sample courier, the database also holds "示例快递" with its
+// layout, and its form picture is written beside it.
+SetupOutcome createDeliveredDatabase(const QString& directory, bool withSampleCourier = false);
 
 struct InstallationResult {
     QString databaseDirectory;
@@ -31,7 +33,8 @@ struct InstallationResult {
 };
 
 // What an installer does: the configuration folder, the alias pointing at
-// root/data, and the delivered database there, each only when missing.
+// root/data, and the delivered database there with the sample courier,
+// each only when missing.
 // An empty root means the default root folder.
 InstallationResult setUpInstallation(const QString& alias, const QString& root);
 

@@ -7,6 +7,7 @@
 #include "app/SignIn.h"
 #include "data/AliasConfig.h"
 #include "data/SqliteDatabase.h"
+#include "waybill/CourierPicture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -113,6 +114,42 @@ TEST_F(Tools, SetupCreatesTheDeliveredDatabaseOnceAndNeverTouchesItAgain)
     EXPECT_EQ(rows(QStringLiteral("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = '发件编号'")), QStringList{QStringLiteral("是")});
     // The program leaves no log files behind once it ends.
     EXPECT_FALSE(QFileInfo::exists(databaseFile() + QStringLiteral("-wal")));
+}
+
+TEST_F(Tools, SetupGivesANewDatabaseTheSampleCourierWithItsFormAndLayout)
+{
+    setUpAliasT();
+    EXPECT_EQ(rows(QStringLiteral("SELECT FAST_ID, FAST_NAME, FAST_DEFAULT, FAST_NAME_WIDTH, FAST_NAME_HEIGHT, "
+                                  "FAST_TOP, FAST_LEFT, FAST_BOTTOM, PICTURE_EXTNAME FROM QZ_FAST_NAME_TABLE")),
+              QStringList{QStringLiteral("000000000001\t示例快递\t是\t230\t127\t0\t0\t0\t.JPG")});
+    const QStringList layout = rows(QStringLiteral(
+        "SELECT FIELD_NAME, FIELD_TABLE_NAME, FIELD_NAME_LEFT, FIELD_NAME_TOP FROM QZ_FAST_NAME_PRINT_TABLE "
+        "WHERE FAST_ID = '000000000001'"));
+    EXPECT_EQ(layout.size(), 12);
+    for (const char* field : {"CLIENT_NAME\tSYS_CLIENT_FIELD_TABLE", "CLIENT_ADD\tSYS_CLIENT_FIELD_TABLE",
+                              "CLIENT_POSTCODE\tSYS_CLIENT_FIELD_TABLE", "COMPANY_NAME\tSYS_COMPANY_TABLE",
+                              "COMPANY_POSTCODE\tSYS_COMPANY_TABLE"})
+        EXPECT_EQ(layout.filter(QString::fromUtf8(field)).size(), 1) << field;
+    // Every field lies on the form.
+    for (const QString& row : layout) {
+        const QStringList cells = row.split(QLatin1Char('\t'));
+        EXPECT_TRUE(cells.at(2).toDouble() >= 0 && cells.at(2).toDouble() < 230 && cells.at(3).toDouble() >= 0
+                    && cells.at(3).toDouble() < 127)
+            << qPrintable(row);
+    }
+    // The form picture lies beside the database under the courier's id and reads as the row says.
+    const QString data = QDir(root()).filePath(QStringLiteral("data"));
+    const std::optional<QImage> form =
+        qz::decodeCourierPicture(qz::courierPicturePath(data, QStringLiteral("000000000001")), QStringLiteral(".JPG"));
+    ASSERT_TRUE(form);
+    EXPECT_NEAR(double(form->width()) / form->height(), 230.0 / 127.0, 0.01);
+
+    // A later run leaves a removed sample removed.
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM QZ_FAST_NAME_TABLE")).exitCode, 0);
+    QFile::remove(qz::courierPicturePath(data, QStringLiteral("000000000001")));
+    setUpAliasT();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM QZ_FAST_NAME_TABLE")), QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(QFileInfo::exists(qz::courierPicturePath(data, QStringLiteral("000000000001"))));
 }
 
 TEST_F(Tools, AMissingOrForeignDatabaseIsRefusedWithoutMakingAFile)
