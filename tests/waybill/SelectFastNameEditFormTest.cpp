@@ -84,7 +84,7 @@ protected:
             ASSERT_TRUE(dialog) << modal->metaObject()->className();
             dialog->selectFile(file);
             QMetaObject::invokeMethod(dialog, "accept");
-        });
+        }, 60000); // a file dialog is slow to come up on a busy machine
         QTest::mouseClick(form->Button_Picture, Qt::LeftButton);
     }
     QList<QStringList> stored(const QString& columns)
