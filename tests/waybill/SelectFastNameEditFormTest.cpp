@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,8 +83,12 @@ protected:
         onNextModal([file](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_TRUE(dialog) << modal->metaObject()->className();
-            dialog->selectFile(file);
-            QMetaObject::invokeMethod(dialog, "accept");
+            // As a person does: the whole name typed into the name box, then Enter.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setFocus();
+            name->setText(file);
+            QTest::keyClick(name, Qt::Key_Return);
         }, 60000); // a file dialog is slow to come up on a busy machine
         QTest::mouseClick(form->Button_Picture, Qt::LeftButton);
     }
