@@ -10,6 +10,7 @@
 #include "forms/FormKeyRouter.h"
 #include "forms/SelectEditFormUnit.h"
 #include "support/TestDatabase.h"
+#include "support/TypeText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -87,8 +88,7 @@ protected:
     // A key as the person presses it: to whatever has the focus.
     static void press(QWidget* form, Qt::Key key)
     {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && focused->window() == form ? focused : form, key);
+        test::pressKey(form, key);
     }
     static void type(QWidget* box, const QString& text)
     {

@@ -60,8 +60,7 @@ protected:
 
     void press(Qt::Key key)
     {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && focused->window() == form ? focused : static_cast<QWidget*>(form), key);
+        test::pressKey(form, key);
     }
     // The values the grid lists, in its order.
     QStringList listed() const

@@ -21,4 +21,12 @@ inline void typeText(QWidget* box, const QString& text)
     }
 }
 
+// Presses a key as a person does: it goes to the control holding the
+// window's focus, or to the window itself when nothing in it has the focus.
+inline void pressKey(QWidget* window, Qt::Key key)
+{
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == window ? focused : window, key);
+}
+
 } // namespace qz::test

@@ -55,8 +55,7 @@ protected:
     }
     void press(Qt::Key key)
     {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && focused->window() == form ? focused : static_cast<QWidget*>(form.data()), key);
+        test::pressKey(form.data(), key);
     }
     void fill(TQZDBEdit* box, const QString& text)
     {

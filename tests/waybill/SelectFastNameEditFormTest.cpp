@@ -59,8 +59,7 @@ protected:
 
     void press(Qt::Key key)
     {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && focused->window() == form ? focused : static_cast<QWidget*>(form), key);
+        test::pressKey(form, key);
     }
     void select(const QString& name)
     {
