@@ -2,6 +2,7 @@
 
 #include "common/MessageRoutines.h"
 #include "common/RunWideValues.h"
+#include "data/UpdateStatements.h"
 #include "data/NumberingRules.h"
 #include "data/QZQueryUnit.h"
 
@@ -68,20 +69,10 @@ TFieldsDataArray companyFieldRules()
 
 void setUpCompanyQuery(TQZQuery& company, const QString& userName, const QString& workDate)
 {
-    QStringList assignments;
-    QStringList parameters;
-    for (const QString& name : companyColumns()) {
-        assignments.append(QStringLiteral("  ") + name + QStringLiteral(" = :") + name);
-        parameters.append(QLatin1Char(':') + name);
-    }
+    const UpdateStatements statements = updateStatementsFor(kTable, companyColumns(), QStringLiteral("COMPANY_ID"));
     company.setTableName(kTable);
     company.setSql(companySql());
-    company.setUpdateStatements(
-        QStringLiteral("INSERT INTO SYS_COMPANY_TABLE\n  (") + companyColumns().join(QStringLiteral(", "))
-            + QStringLiteral(")\nVALUES\n  (") + parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
-        QStringLiteral("UPDATE SYS_COMPANY_TABLE\nSET\n") + assignments.join(QStringLiteral(",\n"))
-            + QStringLiteral("\nWHERE\n  COMPANY_ID = :OLD_COMPANY_ID"),
-        QStringLiteral("DELETE FROM SYS_COMPANY_TABLE\nWHERE\n  COMPANY_ID = :OLD_COMPANY_ID"));
+    company.setUpdateStatements(statements.insertSql, statements.modifySql, statements.deleteSql);
 
     TInsertDataArray inserts{companyIdRule()};
     inserts.append(auditInsertRules(userName, workDate));

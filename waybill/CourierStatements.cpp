@@ -9,6 +9,7 @@
 #include "data/QZQueryUnit.h"
 #include "data/SqlQuoting.h"
 #include "data/SqlRoutines.h"
+#include "data/UpdateStatements.h"
 #include "waybill/CourierPicture.h"
 
 #include <QStringList>
@@ -21,19 +22,7 @@ const QString kTable = QStringLiteral("QZ_FAST_NAME_TABLE");
 
 CourierUpdateStatements statementsFor(const QStringList& columns)
 {
-    QStringList assignments;
-    QStringList parameters;
-    for (const QString& column : columns) {
-        assignments.append(QStringLiteral("  ") + column + QStringLiteral(" = :") + column);
-        parameters.append(QLatin1Char(':') + column);
-    }
-    CourierUpdateStatements s;
-    s.modifySql = QStringLiteral("UPDATE ") + kTable + QStringLiteral("\nSET\n") + assignments.join(QStringLiteral(",\n"))
-                  + QStringLiteral("\nWHERE\n  FAST_ID = :OLD_FAST_ID");
-    s.insertSql = QStringLiteral("INSERT INTO ") + kTable + QStringLiteral("\n  (") + columns.join(QStringLiteral(", "))
-                  + QStringLiteral(")\nVALUES\n  (") + parameters.join(QStringLiteral(", ")) + QLatin1Char(')');
-    s.deleteSql = QStringLiteral("DELETE FROM ") + kTable + QStringLiteral("\nWHERE\n  FAST_ID = :OLD_FAST_ID");
-    return s;
+    return updateStatementsFor(kTable, columns, QStringLiteral("FAST_ID"));
 }
 
 TFieldsData column(const QString& name, const QString& caption, const QString& kind, int width = 0)

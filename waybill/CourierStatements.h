@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/QZQueryRules.h"
+#include "data/UpdateStatements.h"
 
 #include <QColor>
 #include <QString>
@@ -20,11 +21,7 @@ QString courierListSql();
 
 // The chooser writes only the name, the fee, the note and the audit
 // columns; a courier list writes every courier column. Both by FAST_ID.
-struct CourierUpdateStatements {
-    QString insertSql;
-    QString modifySql;
-    QString deleteSql;
-};
+using CourierUpdateStatements = UpdateStatements;
 CourierUpdateStatements courierChooserStatements();
 CourierUpdateStatements courierListStatements();
 
