@@ -1,0 +1,81 @@
+#include "waybill/SelectFontNumberFormUnit.h"
+
+#include "common/MessageRoutines.h"
+#include "forms/DialogKeys.h"
+#include "forms/QZEditUnit.h"
+#include "forms/WindowActivation.h"
+#include "waybill/LayoutStatements.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace qz {
+
+TSelectFontNumberForm::TSelectFontNumberForm(const QString& shown, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , YearEdit(new TQZEdit(this))
+    , Button_ok(new TQZPushButton(QStringLiteral("Button_ok"), QStringLiteral("确定[F3]"), this))
+    , Button_Close(new TQZPushButton(QStringLiteral("Button_Close"), QStringLiteral("关闭[F12]"), this))
+{
+    setObjectName(QStringLiteral("SelectFontNumberForm"));
+    setWindowTitle(QStringLiteral("没行打印汉字数量"));
+    setModal(true);
+    YearEdit->setObjectName(QStringLiteral("YearEdit"));
+    YearEdit->setEditType(TEditTypes::etInteger);
+    YearEdit->setMaxByteLength(4);
+    YearEdit->setText(shown);
+
+    auto* caption = new QLabel(QStringLiteral("每行打印汉字数量"), this);
+    caption->setBuddy(YearEdit);
+    auto* box = new QHBoxLayout;
+    box->addWidget(caption);
+    box->addWidget(YearEdit);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button_ok);
+    buttons->addWidget(Button_Close);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(16);
+    layout->addLayout(box);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Button_ok->OnClick = [this] { okClick(); };
+    Button_Close->OnClick = [this] { reject(); };
+    auto* keys = new DialogKeys(this);
+    keys->setEnterMovesOn(false);
+    keys->bind(Qt::Key_F3, Button_ok);
+    keys->bind(Qt::Key_F12, Button_Close);
+}
+
+QString TSelectFontNumberForm::typed() const
+{
+    return YearEdit->text().trimmed();
+}
+
+void TSelectFontNumberForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    centreOnScreen(this);
+    YearEdit->setFocus();
+    YearEdit->selectAll();
+}
+
+void TSelectFontNumberForm::okClick()
+{
+    const QString refusal = fontNumberRefusal(YearEdit->text());
+    if (!refusal.isEmpty()) {
+        ShowWarningMessageTo(handleOf(this), refusal);
+        YearEdit->setFocus();
+        return;
+    }
+    accept();
+}
+
+} // namespace qz
