@@ -1,5 +1,6 @@
 #include "records/FindFormDialogUnit.h"
 
+#include "common/HeldMessages.h"
 #include "common/MessageRoutines.h"
 #include "forms/QZThreadUnit.h"
 #include "forms/WindowActivation.h"
@@ -76,14 +77,15 @@ QWidget* listWindowOf(const TQZQuery& query)
 
 void RunSearchQuery(TQZQuery& query, const QString& sql)
 {
+    // A refused statement's message waits until the progress window is gone.
+    HeldMessages held;
     TQZThread progress;
     progress.Caption = QStringLiteral("正在读取数据，请稍候.....");
     progress.Kind = TOptionKind::crFind;
     progress.Start();
-    // A refused statement has shown its message and ends here; the
-    // component takes its window and cursor away as it goes.
     const int found = runSearchStatement(query, sql);
     progress.Stop();
+    held.release();
     ShowWarningMessageTo(handleOf(listWindowOf(query)), searchResultText(found));
 }
 

@@ -1,6 +1,7 @@
 // The message routines as core code uses them, seen through the recording port.
 
 #include "support/QtPrinting.h"
+#include "common/HeldMessages.h"
 #include "common/MessageRoutines.h"
 #include "common/RecordingMessagePort.h"
 
@@ -95,6 +96,37 @@ TEST(MessagePortInstallation, ScopedPortsNestAndPutThePreviousBack)
     // With no port installed nobody can answer: the cautious answer, no crash.
     EXPECT_FALSE(AskQuestion(QStringLiteral("是否备份数据")));
     EXPECT_TRUE(outer.texts() == QStringList{QStringLiteral("外")});
+}
+
+// Messages raised behind a progress window wait until it is gone; a
+// question cannot wait and is asked at once.
+TEST_F(MessageRoutines, HeldMessagesAreShownInOrderOnceReleasedAndQuestionsPassThrough)
+{
+    m_port.queueAnswers({true});
+    {
+        HeldMessages held;
+        ShowWarningMessage(QStringLiteral("数据库操作过程发生错误"));
+        EXPECT_TRUE(AskQuestion(QStringLiteral("是否继续")));
+        ShowErrorMessage(QStringLiteral("打印机没有准备好"));
+        ASSERT_EQ(m_port.texts(), QStringList{QStringLiteral("是否继续 ?")});
+        held.release();
+        held.release();
+    }
+    EXPECT_EQ(m_port.texts(), (QStringList{QStringLiteral("是否继续 ?"), QStringLiteral("数据库操作过程发生错误"),
+                                           QStringLiteral("打印机没有准备好")}));
+    ShowWarningMessage(QStringLiteral("之后"));
+    EXPECT_EQ(m_port.texts().last(), QStringLiteral("之后")) << "the previous port is back";
+}
+
+TEST_F(MessageRoutines, HeldMessagesAreShownWhenTheWorkEndsInAnException)
+{
+    try {
+        HeldMessages held;
+        ShowWarningMessage(QStringLiteral("数据库操作过程发生错误"));
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ(m_port.texts(), QStringList{QStringLiteral("数据库操作过程发生错误")});
 }
 
 } // namespace
