@@ -3,6 +3,7 @@
 #include "common/QZNumberUnit.h"
 #include "common/RunWideValues.h"
 #include "data/QZDataSourceUnit.h"
+#include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"
 #include "forms/QZCaptionEditUnit.h"
 #include "forms/QZNDBGridUnit.h"
@@ -36,6 +37,22 @@ const QString kHelpLine1 = QStringLiteral(
 const QString kHelpLine2 = QStringLiteral(
     "下一单的走纸量小可以通过加大下边距来修正，如果下一单的走纸量大可以通过减小下边距来修正，"
     "下边距可以是负数。各行之间打印错位，可改变快递单高度来调整");
+
+// The grid shows the couriers' names only. It keeps a pointer to its
+// descriptions until the very end of the window (its query closes while the
+// form family tears down), so they live as long as the program.
+const TFieldsDataArray& courierNameColumn()
+{
+    static const TFieldsDataArray columns = [] {
+        TFieldsDataArray only;
+        for (const TFieldsData& column : courierListFieldRules()) {
+            if (column.fieldName == QStringLiteral("FAST_NAME"))
+                only.append(column);
+        }
+        return only;
+    }();
+    return columns;
+}
 
 QLabel* helpLine(const QString& name, const QString& text, QWidget* parent)
 {
@@ -77,12 +94,7 @@ TFastPrintForm::TFastPrintForm(Database& db, TQZQuery& records, QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(4, 4, 200, 524);
     DBGrid1->setDataSet(QueryFastName);
-    // The grid shows the couriers' names only; it keeps the descriptions it is given.
-    for (const TFieldsData& column : courierListFieldRules()) {
-        if (column.fieldName == QStringLiteral("FAST_NAME"))
-            m_gridColumns.append(column);
-    }
-    DBGrid1->SetFieldDescriptions(m_gridColumns);
+    DBGrid1->SetFieldDescriptions(courierNameColumn());
     DBGrid1->OnApplyCellAttr = [this](const QString&, int row, bool selected, QColor& background, QColor& text) {
         colorDefaultCourierRow(*QueryFastName, row, selected, background, text);
     };
@@ -226,6 +238,11 @@ void TFastPrintForm::formShow()
     TQZAppPopShowForm::formShow();
     Database& db = database();
     QueryFastName->OpenQuery();
+    if (QZQueryModel* model = DBGrid1->queryModel()) {
+        const int name = model->columnOfField(QStringLiteral("FAST_NAME"));
+        for (int column = 0; column < model->columnCount(); ++column)
+            DBGrid1->setColumnHidden(column, column != name);
+    }
     m_defaultCourier = readDefaultCourierName(db);
     m_company = readCompanyValues(db);
     showCourier();

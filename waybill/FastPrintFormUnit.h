@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/QZQueryRules.h"
 #include "forms/QZAppPopShowFormUnit.h"
 #include "waybill/CourierBoxes.h"
 #include "waybill/WaybillJobs.h"
@@ -82,7 +81,6 @@ private:
     void pdfClick();
 
     TQZQuery& m_records;
-    TFieldsDataArray m_gridColumns;
     CourierBoxGroup m_boxes;
     PrinterAccess m_printers;
     QString m_defaultCourier;

@@ -71,7 +71,7 @@ ProofResult proofListedWaybills(const QString& fileName, Database& db, TQZQuery&
     // The walk is not the person's: grids stay where they are until the end.
     records.DisableControls();
     try {
-        for (bool more = records.first(); more && !records.eof(); more = records.next()) {
+        for (bool more = records.first(); more; more = records.next()) {
             if (statusOf(records).trimmed() == kPrintedText) {
                 ++result.passedOver;
                 continue;

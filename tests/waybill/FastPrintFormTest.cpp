@@ -17,6 +17,7 @@
 #include "waybill/WaybillViewUnit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -290,8 +291,8 @@ TEST_F(FastPrintWindow, APdfProofHoldsTheRecordsStillToPrintAndMarksNothing)
     EXPECT_EQ(pdf.wordsOn(1).value(0).text, QStringLiteral("王二"));
     EXPECT_EQ(statuses(), (QStringList{"未打单", "未打单", "已打单"}));
     EXPECT_EQ(records->recNo(), 1);
-    ASSERT_EQ(port.texts().size(), 1);
-    EXPECT_TRUE(port.texts()[0].startsWith(QStringLiteral("已输出2张快递单到PDF文件"))) << port.texts()[0].toStdString();
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("已输出2张快递单到PDF文件 %1，打单状态是 已打单 的1张未输出")
+                                            .arg(QDir::toNativeSeparators(file))});
 
     // Giving up the dialog writes nothing.
     form->choosePdfFile = [](QWidget*) { return QString(); };
