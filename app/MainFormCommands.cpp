@@ -41,6 +41,8 @@
 #include "records/SetClientFieldFormUnit.h"
 #include "records/SetClientFormUnit.h"
 #include "waybill/CompanyFormUnit.h"
+#include "waybill/CourierStatements.h"
+#include "waybill/FastPrintFormUnit.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -351,7 +353,10 @@ void TMainForm::FastPrintClick()
         ShowWarningMessage(QStringLiteral("没有快递名称资料，不可以打印快件记录"));
         return;
     }
-    notYetProvided();
+    // The window walks the listed records and marks those it prints.
+    TFastPrintForm form(m_dm.MainDatabase(), *Query, this);
+    form.QueryFastName->setSql(courierListSql());
+    form.exec();
 }
 
 // ---------------------------------------------------------------- settings
