@@ -80,6 +80,7 @@ private:
     PdfWaybillTarget* m_pdf = nullptr;
     int m_toldSent = 0;
     int m_toldPassed = 0;
+    QString m_printerName;
     QString m_stoppedAt;
 };
 
@@ -144,6 +145,8 @@ void PrintToolRun::prepareTarget()
 {
     m_company = readCompanyValues(m_db);
     if (!proof()) {
+        // Named as it was when the run began, even if it is the default no longer.
+        m_printerName = defaultPrinterName();
         m_target = std::make_unique<PrinterWaybillTarget>();
         return;
     }
@@ -216,7 +219,7 @@ QString PrintToolRun::summary(const BatchPrinting& batch) const
 {
     const int sent = batch.sentCount();
     QString text = proof() ? QStringLiteral("%1: %2 %3").arg(m_request.pdfFile).arg(sent).arg(sent == 1 ? "page" : "pages")
-                           : QStringLiteral("%1: %2 sent").arg(defaultPrinterName()).arg(sent);
+                           : QStringLiteral("%1: %2 sent").arg(m_printerName).arg(sent);
     text += QStringLiteral(", %1 passed over (%2)").arg(batch.alreadyPrintedCount()).arg(kPrintedText);
     if (!m_stoppedAt.isEmpty())
         text += QStringLiteral(", stopped at ") + m_stoppedAt;

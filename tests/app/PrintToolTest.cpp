@@ -272,6 +272,34 @@ TEST_F(PrintToolOnAQueue, WaybillsGoOutPacedByTheQueueEachMarkedOnceTaken)
     EXPECT_EQ(marks().at(3), QStringLiteral("R4") + printedBy);
 }
 
+TEST_F(PrintToolOnAQueue, APrinterThatIsNoLongerTheDefaultStopsTheRunInPlace)
+{
+    ASSERT_TRUE(scheduler.addQueue(kQueue, true));
+    ASSERT_TRUE(scheduler.setDefault(kQueue));
+    for (const char* id : {"R1", "R2", "R3"})
+        addRecord(QString::fromLatin1(id), QStringLiteral("收货人"), kNotPrinted);
+
+    QProcess tool;
+    start(tool, QStringLiteral(QZ_PRINT_TOOL),
+          {QStringLiteral("--alias"), QStringLiteral("T"), QStringLiteral("--courier"), kSample,
+           QStringLiteral("--printer")});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    const QDeadlineTimer deadline(30000);
+    while (scheduler.activeJobs(kQueue).size() < 2 && !deadline.hasExpired() && tool.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_EQ(scheduler.activeJobs(kQueue).size(), 2);
+
+    // The waiting waybill has no default printer to go to: the run ends on it.
+    ASSERT_TRUE(scheduler.deleteQueue(kQueue));
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("没有默认的打印机，不能打印")));
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.mid(2), (QStringList{QStringLiteral("R3\t收货人\tnot printed"),
+                                         kQueue + QStringLiteral(": 2 sent, 0 passed over (已打单), stopped at R3")}));
+    EXPECT_EQ(marks().at(2), QStringLiteral("R3\t未打单\t\t"));
+}
+
 TEST_F(PrintToolOnAQueue, WithoutAPrinterOrADefaultOneNothingIsPrinted)
 {
     addRecord(QStringLiteral("R1"), QStringLiteral("张三"), kNotPrinted);
