@@ -79,7 +79,6 @@ private:
     std::unique_ptr<WaybillTarget> m_target;
     PdfWaybillTarget* m_pdf = nullptr;
     int m_toldSent = 0;
-    int m_toldPassed = 0;
     QString m_printerName;
     QString m_stoppedAt;
 };
@@ -104,6 +103,7 @@ PrintToolExit PrintToolRun::run()
     source.values = {lookupInQuery(m_records), lookupInRow(m_company)};
     source.formPicture = m_formPicture ? &*m_formPicture : nullptr;
 
+    // A file has no queue to wait on.
     const BatchPrinting::QueueLength queue = proof() ? BatchPrinting::QueueLength([] { return 0; })
                                                      : BatchPrinting::QueueLength(DefaultPrinterQueueLength);
     BatchPrinting batch(
@@ -202,7 +202,6 @@ void PrintToolRun::tellRecord(const BatchPrinting& batch)
     else
         what = QStringLiteral("passed over: ") + kPrintedText;
     m_toldSent = batch.sentCount();
-    m_toldPassed = batch.alreadyPrintedCount();
     m_line(recordLabel() + QLatin1Char('\t') + what);
 }
 
@@ -218,7 +217,8 @@ void PrintToolRun::tellStop(BatchPrinting::State state)
 QString PrintToolRun::summary(const BatchPrinting& batch) const
 {
     const int sent = batch.sentCount();
-    QString text = proof() ? QStringLiteral("%1: %2 %3").arg(m_request.pdfFile).arg(sent).arg(sent == 1 ? "page" : "pages")
+    const QLatin1String pages(sent == 1 ? "page" : "pages");
+    QString text = proof() ? QStringLiteral("%1: %2 %3").arg(m_request.pdfFile).arg(sent).arg(pages)
                            : QStringLiteral("%1: %2 sent").arg(m_printerName).arg(sent);
     text += QStringLiteral(", %1 passed over (%2)").arg(batch.alreadyPrintedCount()).arg(kPrintedText);
     if (!m_stoppedAt.isEmpty())
