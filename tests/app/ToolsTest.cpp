@@ -369,7 +369,8 @@ QStringList readmeStatements(const QString& verb)
 TEST_F(Tools, TheReadmesFirstUserSignsInWithEveryRight)
 {
     setUpAliasT();
-    const QStringList inserts = readmeStatements(QStringLiteral("INSERT"));
+    // The first user's statements; the README inserts records elsewhere.
+    const QStringList inserts = readmeStatements(QStringLiteral("INSERT INTO SYS_\\w+"));
     ASSERT_EQ(inserts.size(), 2);
     for (const QString& statement : inserts) {
         const ToolRun r = sql(statement);
