@@ -8,6 +8,7 @@
 #include "forms/QZCaptionEditUnit.h"
 #include "forms/QZNDBGridUnit.h"
 #include "waybill/BatchPrinting.h"
+#include "waybill/CourierBoxEditUnit.h"
 #include "waybill/CourierChoice.h"
 #include "waybill/CourierPicture.h"
 #include "waybill/CourierStatements.h"
@@ -105,11 +106,17 @@ TFastPrintForm::TFastPrintForm(Database& db, TQZQuery& records, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("快递单大小及打印边距"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(208, 452, 844, 76);
-    QZLComboEdit1 = addBox(GroupBox1, QStringLiteral("QZLComboEdit1"), QStringLiteral("高"), true, 12);
-    QZLComboEdit2 = addBox(GroupBox1, QStringLiteral("QZLComboEdit2"), QStringLiteral("宽"), true, 142);
-    QZLComboEdit3 = addBox(GroupBox1, QStringLiteral("QZLComboEdit3"), QStringLiteral("上边距"), false, 272);
-    QZLComboEdit4 = addBox(GroupBox1, QStringLiteral("QZLComboEdit4"), QStringLiteral("左边距"), false, 424);
-    QZLComboEdit5 = addBox(GroupBox1, QStringLiteral("QZLComboEdit5"), QStringLiteral("下边距"), false, 576);
+    const auto addBox = [this](const QString& name, const QString& caption, CourierBox box, int x) {
+        const int captionWidth = isSizeBox(box) ? 20 : 44;
+        return addCourierBoxEdit(GroupBox1, name, caption, box, m_boxes, QRect(x, 34, captionWidth, 24),
+                                 QRect(x + captionWidth + 2, 32, 96, 26),
+                                 [this](CourierBox changed, const QString& text) { boxChanged(changed, text); });
+    };
+    QZLComboEdit1 = addBox(QStringLiteral("QZLComboEdit1"), QStringLiteral("高"), CourierBox::Height, 12);
+    QZLComboEdit2 = addBox(QStringLiteral("QZLComboEdit2"), QStringLiteral("宽"), CourierBox::Width, 142);
+    QZLComboEdit3 = addBox(QStringLiteral("QZLComboEdit3"), QStringLiteral("上边距"), CourierBox::Top, 272);
+    QZLComboEdit4 = addBox(QStringLiteral("QZLComboEdit4"), QStringLiteral("左边距"), CourierBox::Left, 424);
+    QZLComboEdit5 = addBox(QStringLiteral("QZLComboEdit5"), QStringLiteral("下边距"), CourierBox::Bottom, 576);
     button_pdf = new TQZPushButton(QStringLiteral("button_pdf"), QStringLiteral("输出PDF文件"), GroupBox1);
     button_pdf->setGeometry(734, 32, 98, kButtonHeight);
 
@@ -142,24 +149,6 @@ TFastPrintForm::TFastPrintForm(Database& db, TQZQuery& records, QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
 }
 
-TQZLComboEdit* TFastPrintForm::addBox(QWidget* parent, const QString& name, const QString& caption, bool integer,
-                                      int x)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(x, 34, integer ? 20 : 44, 24);
-    auto* box = new TQZLComboEdit(parent);
-    box->setObjectName(name);
-    box->setButtonCaption(QStringLiteral("毫米"));
-    box->setButtonWidth(32);
-    box->setEditType(integer ? TEditTypes::etInteger : TEditTypes::etFloat);
-    box->setMaxByteLength(4);
-    box->setGeometry(x + (integer ? 22 : 46), 32, 96, 26);
-    label->setBuddy(box);
-    box->installEventFilter(this);
-    connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) { boxChanged(boxOf(box), text); });
-    return box;
-}
-
 TQZPushButton* TFastPrintForm::addRowButton(const QString& name, const QString& caption)
 {
     auto* button = new TQZPushButton(name, caption, Panel_buttons);
@@ -190,26 +179,6 @@ void TFastPrintForm::resizeEvent(QResizeEvent* event)
 {
     TQZAppPopShowForm::resizeEvent(event);
     placeButtons();
-}
-
-CourierBox TFastPrintForm::boxOf(const QObject* box) const
-{
-    if (box == QZLComboEdit1)
-        return CourierBox::Height;
-    if (box == QZLComboEdit2)
-        return CourierBox::Width;
-    if (box == QZLComboEdit3)
-        return CourierBox::Top;
-    if (box == QZLComboEdit4)
-        return CourierBox::Left;
-    return CourierBox::Bottom;
-}
-
-bool TFastPrintForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && qobject_cast<TQZLComboEdit*>(watched))
-        m_boxes.personEntered();
-    return TQZAppPopShowForm::eventFilter(watched, event);
 }
 
 void TFastPrintForm::boxChanged(CourierBox box, const QString& text)

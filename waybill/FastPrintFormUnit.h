@@ -61,14 +61,11 @@ public:
 
 protected:
     void formShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TQZLComboEdit* addBox(QWidget* parent, const QString& name, const QString& caption, bool integer, int x);
     TQZPushButton* addRowButton(const QString& name, const QString& caption);
     void placeButtons();
-    CourierBox boxOf(const QObject* box) const;
     void boxChanged(CourierBox box, const QString& text);
     void fillBoxes();
     void courierRowChanged();

@@ -3,6 +3,7 @@
 #include "common/RunWideValues.h"
 #include "data/QZQueryUnit.h"
 #include "forms/QZCaptionEditUnit.h"
+#include "waybill/CourierBoxEditUnit.h"
 #include "waybill/CourierPicture.h"
 #include "waybill/PdfFileDialog.h"
 #include "waybill/WaybillViewUnit.h"
@@ -70,26 +71,8 @@ TFastPrintPreviewForm::TFastPrintPreviewForm(Database& db, TQZQuery& records, TQ
 
 TQZLComboEdit* TFastPrintPreviewForm::addBox(const QString& name, const QString& caption, CourierBox box, int x)
 {
-    auto* label = new QLabel(caption, GroupBox1);
-    label->setGeometry(x, 28, 64, 24);
-    auto* edit = new TQZLComboEdit(GroupBox1);
-    edit->setObjectName(name);
-    edit->setButtonCaption(QStringLiteral("毫米"));
-    edit->setButtonWidth(32);
-    edit->setEditType(TEditTypes::etFloat);
-    edit->setMaxByteLength(4);
-    edit->setGeometry(x + 66, 26, 90, 26);
-    label->setBuddy(edit);
-    edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this, [this, box](const QString& text) { m_boxes.boxChanged(box, text); });
-    return edit;
-}
-
-bool TFastPrintPreviewForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && qobject_cast<TQZLComboEdit*>(watched))
-        m_boxes.personEntered();
-    return TQZAppPopShowForm::eventFilter(watched, event);
+    return addCourierBoxEdit(GroupBox1, name, caption, box, m_boxes, QRect(x, 28, 64, 24), QRect(x + 66, 26, 90, 26),
+                             [this](CourierBox changed, const QString& text) { m_boxes.boxChanged(changed, text); });
 }
 
 void TFastPrintPreviewForm::formShow()

@@ -40,7 +40,6 @@ public:
 
 protected:
     void formShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TQZLComboEdit* addBox(const QString& name, const QString& caption, CourierBox box, int x);
