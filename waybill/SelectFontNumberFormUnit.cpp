@@ -7,7 +7,6 @@
 #include "waybill/LayoutStatements.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -27,10 +26,8 @@ TSelectFontNumberForm::TSelectFontNumberForm(const QString& shown, QWidget* owne
     YearEdit->setMaxByteLength(4);
     YearEdit->setText(shown);
 
-    auto* caption = new QLabel(QStringLiteral("每行打印汉字数量"), this);
-    caption->setBuddy(YearEdit);
+    // The window's caption names what the one box asks for.
     auto* box = new QHBoxLayout;
-    box->addWidget(caption);
     box->addWidget(YearEdit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
