@@ -43,6 +43,7 @@
 #include "waybill/CompanyFormUnit.h"
 #include "waybill/CourierStatements.h"
 #include "waybill/FastPrintFormUnit.h"
+#include "waybill/SetFastNamePrintFormUnit.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -332,11 +333,14 @@ void TMainForm::PrintSetupClick()
         ShowWarningMessage(QStringLiteral("您没有编辑快递名称资料的权限"));
         return;
     }
-    if (!hasCouriers(m_dm.MainDatabase())) {
+    TSetFastNamePrintForm form(m_dm.MainDatabase(), *Query, this);
+    form.QueryFastName->setSql(courierListSql());
+    form.QueryFastName->OpenQuery();
+    if (form.QueryFastName->isEmpty()) {
         ShowWarningMessage(QStringLiteral("没有快递名称资料，不可以设置快件记录打印"));
         return;
     }
-    notYetProvided();
+    form.exec();
 }
 
 void TMainForm::FastPrintClick()

@@ -11,7 +11,6 @@ namespace {
 constexpr double kScreenPixelsPerInchToMm = 25.0;
 constexpr double kMmPerInch = 25.4;
 constexpr int kSmallestScreenSide = 10;
-constexpr double kUnsetFormSide = 10;
 constexpr double kStandardFormWidth = 220;
 constexpr double kStandardFormHeight = 120;
 constexpr double kSmallestPaperSide = 10;

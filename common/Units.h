@@ -81,6 +81,7 @@ int bytesPerLine(double fieldFontNumber);
 
 // A stored form size of 10 mm or less is an unset one: it is shown, and
 // printed, as the standard form of 220 × 120 mm.
+inline constexpr double kUnsetFormSide = 10;
 double effectiveFormWidth(double storedWidth);
 double effectiveFormHeight(double storedHeight);
 

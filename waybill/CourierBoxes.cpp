@@ -43,13 +43,11 @@ QString courierBoxText(const TQZQuery& couriers, CourierBox box, UnsetSizeShows 
     if (!hasCourier(couriers))
         return {};
     const double stored = TextToNumber(couriers.fieldText(courierBoxColumn(box)));
-    if (unset == UnsetSizeShows::StandardForm) {
-        if (box == CourierBox::Width)
-            return numberText(effectiveFormWidth(stored));
-        if (box == CourierBox::Height)
-            return numberText(effectiveFormHeight(stored));
-    }
-    return numberText(stored);
+    if (!isSizeBox(box))
+        return numberText(stored);
+    if (unset == UnsetSizeShows::Smallest)
+        return numberText(std::max(kUnsetFormSide, double(roundHalfEven(stored))));
+    return numberText(box == CourierBox::Width ? effectiveFormWidth(stored) : effectiveFormHeight(stored));
 }
 
 CourierBoxGroup::CourierBoxGroup(TQZQuery& couriers, UnsetSizeShows unset)

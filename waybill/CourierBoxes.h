@@ -21,8 +21,10 @@ QString courierBoxColumn(CourierBox box);
 bool isSizeBox(CourierBox box);
 
 // How a stored form size of 10 mm or less (an unset one) is shown: as the
-// standard form it prints on, or as it is stored.
-enum class UnsetSizeShows { StandardForm, AsStored };
+// standard form it prints on, or as the smallest form, 10 mm (sizes above
+// it then show in whole millimetres), as the layout designer first shows
+// its courier.
+enum class UnsetSizeShows { StandardForm, Smallest };
 
 // The text a box shows for the courier list's current row.
 QString courierBoxText(const TQZQuery& couriers, CourierBox box, UnsetSizeShows unset);
@@ -38,6 +40,7 @@ public:
     // Puts the current courier's values into the boxes through `show`.
     void fill(std::initializer_list<CourierBox> boxes, const std::function<void(CourierBox, const QString&)>& show);
     void personEntered() { m_filling = false; }
+    void setUnsetSizeShows(UnsetSizeShows unset) { m_unset = unset; }
 
     // A box's text changed. Unless the window is filling, the courier row
     // takes the value and is saved at once: a size as typed, an offset as

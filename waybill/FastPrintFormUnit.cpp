@@ -3,13 +3,13 @@
 #include "common/QZNumberUnit.h"
 #include "common/RunWideValues.h"
 #include "data/QZDataSourceUnit.h"
-#include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"
 #include "forms/QZCaptionEditUnit.h"
 #include "forms/QZNDBGridUnit.h"
 #include "waybill/BatchPrinting.h"
 #include "waybill/CourierBoxEditUnit.h"
 #include "waybill/CourierChoice.h"
+#include "waybill/CourierWindowParts.h"
 #include "waybill/CourierPicture.h"
 #include "waybill/CourierStatements.h"
 #include "waybill/PdfFileDialog.h"
@@ -38,32 +38,6 @@ const QString kHelpLine1 = QStringLiteral(
 const QString kHelpLine2 = QStringLiteral(
     "下一单的走纸量小可以通过加大下边距来修正，如果下一单的走纸量大可以通过减小下边距来修正，"
     "下边距可以是负数。各行之间打印错位，可改变快递单高度来调整");
-
-// The grid shows the couriers' names only. It keeps a pointer to its
-// descriptions until the very end of the window (its query closes while the
-// form family tears down), so they live as long as the program.
-const TFieldsDataArray& courierNameColumn()
-{
-    static const TFieldsDataArray columns = [] {
-        TFieldsDataArray only;
-        for (const TFieldsData& column : courierListFieldRules()) {
-            if (column.fieldName == QStringLiteral("FAST_NAME"))
-                only.append(column);
-        }
-        return only;
-    }();
-    return columns;
-}
-
-QLabel* helpLine(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(red);
-    return label;
-}
 
 } // namespace
 
@@ -94,11 +68,7 @@ TFastPrintForm::TFastPrintForm(Database& db, TQZQuery& records, QWidget* parent)
     DBGrid1 = new TQZNDBGrid(client);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(4, 4, 200, 524);
-    DBGrid1->setDataSet(QueryFastName);
-    DBGrid1->SetFieldDescriptions(courierNameColumn());
-    DBGrid1->OnApplyCellAttr = [this](const QString&, int row, bool selected, QColor& background, QColor& text) {
-        colorDefaultCourierRow(*QueryFastName, row, selected, background, text);
-    };
+    setUpCourierNameGrid(*DBGrid1, *QueryFastName);
 
     ScrollBox1 = new TWaybillView(client);
     ScrollBox1->setGeometry(208, 4, 844, 444);
@@ -120,9 +90,9 @@ TFastPrintForm::TFastPrintForm(Database& db, TQZQuery& records, QWidget* parent)
     button_pdf = new TQZPushButton(QStringLiteral("button_pdf"), QStringLiteral("输出PDF文件"), GroupBox1);
     button_pdf->setGeometry(734, 32, 98, kButtonHeight);
 
-    Label_help1 = helpLine(QStringLiteral("Label_help1"), kHelpLine1, client);
+    Label_help1 = addHelpLine(QStringLiteral("Label_help1"), kHelpLine1, client);
     Label_help1->setGeometry(4, 536, 1048, 20);
-    Label_help2 = helpLine(QStringLiteral("Label_help2"), kHelpLine2, client);
+    Label_help2 = addHelpLine(QStringLiteral("Label_help2"), kHelpLine2, client);
     Label_help2->setGeometry(4, 558, 1048, 20);
 
     Panel_buttons = new QWidget(client);
@@ -207,11 +177,7 @@ void TFastPrintForm::formShow()
     TQZAppPopShowForm::formShow();
     Database& db = database();
     QueryFastName->OpenQuery();
-    if (QZQueryModel* model = DBGrid1->queryModel()) {
-        const int name = model->columnOfField(QStringLiteral("FAST_NAME"));
-        for (int column = 0; column < model->columnCount(); ++column)
-            DBGrid1->setColumnHidden(column, column != name);
-    }
+    showCourierNamesOnly(*DBGrid1);
     m_defaultCourier = readDefaultCourierName(db);
     m_company = readCompanyValues(db);
     showCourier();

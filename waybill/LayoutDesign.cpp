@@ -185,4 +185,12 @@ int LayoutDesign::endDrag()
     return drag.slot;
 }
 
+QString LayoutDesign::keptFontFamily(const QString& stored, const QString& offered, const QString& chosen)
+{
+    if (stored.isEmpty() || chosen.compare(stored, Qt::CaseInsensitive) == 0
+        || chosen.compare(offered, Qt::CaseInsensitive) == 0)
+        return stored.isEmpty() ? chosen : stored;
+    return chosen;
+}
+
 } // namespace qz

@@ -93,6 +93,12 @@ public:
     void select(int index);
     int selected() const; // the first red label in slot order, -1 when none
 
+    // The family a row keeps after the font dialog: the one it names unless
+    // the person picked another. The dialog offers a stand-in for a family
+    // the system lacks ("仿宋_GB2312" on most systems), so answering the
+    // family it offered is no choice of a new one.
+    static QString keptFontFamily(const QString& stored, const QString& offered, const QString& chosen);
+
     // After a label was moved or its font changed.
     void moveTo(int index, QPoint position);
     void setFont(int index, const QString& fontName, int labelFontSize);

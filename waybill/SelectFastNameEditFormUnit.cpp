@@ -7,9 +7,9 @@
 #include "forms/QZComboUnit.h"
 #include "forms/QZEditUnit.h"
 #include "forms/QZNDBGridUnit.h"
+#include "waybill/CourierPictureDialog.h"
 #include "waybill/CourierStatements.h"
 
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -141,24 +141,11 @@ void TSelectFastNameEditForm::deleteClick()
         m_showPicture(loadCourierPicture(*m_couriers, runWide().DatabaseDirectory));
 }
 
-QString TSelectFastNameEditForm::choosePictureFile()
-{
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("OpenPictureDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(courierPictureFilter());
-    // The same dialog on every desktop, and one a test can answer.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
 void TSelectFastNameEditForm::pictureClick()
 {
     if (!m_couriers || !m_couriers->isOpen() || m_couriers->isEmpty() || m_couriers->isEditing())
         return;
-    const QString chosen = choosePictureFile();
+    const QString chosen = askCourierPictureFile(this);
     if (chosen.isEmpty())
         return;
     const std::optional<CourierPicture> stored = storeCourierPicture(*m_couriers, chosen, runWide().DatabaseDirectory);

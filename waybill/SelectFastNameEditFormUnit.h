@@ -35,7 +35,6 @@ private:
     void saveClick();
     void deleteClick();
     void pictureClick();
-    QString choosePictureFile();
 
     TQZQuery* m_couriers;
     std::function<void(const CourierPicture&)> m_showPicture;

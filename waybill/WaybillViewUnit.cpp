@@ -37,16 +37,20 @@ private:
 
 } // namespace
 
+ScreenScale screenScaleOf(const QWidget& widget)
+{
+    const ScreenScale fixed = runWideScreenScale();
+    if (fixed.x > 0 && fixed.y > 0)
+        return fixed;
+    return screenScaleFromDpi(widget.logicalDpiX(), widget.logicalDpiY());
+}
+
 TWaybillView::TWaybillView(QWidget* parent)
     : QScrollArea(parent)
-    , m_scale(runWideScreenScale())
+    , m_scale(screenScaleOf(*this))
     , m_area(new QWidget)
 {
     setObjectName(QStringLiteral("ScrollBox1"));
-    // The main window fixes the scale at start-up; a view opened without it
-    // (a tool, a test) takes its own screen's.
-    if (m_scale.x <= 0 || m_scale.y <= 0)
-        m_scale = screenScaleFromDpi(logicalDpiX(), logicalDpiY());
     setWidgetResizable(false);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -83,6 +87,11 @@ void TWaybillView::setContent(QList<LayoutRow> rows, WaybillValues values)
     m_rows = std::move(rows);
     m_values = std::move(values);
     m_panel->update();
+}
+
+QRect TWaybillView::formRect() const
+{
+    return {QPoint(kMargin, kMargin), m_form};
 }
 
 void TWaybillView::paintForm(QPainter& painter)

@@ -9,6 +9,10 @@
 
 namespace qz {
 
+// The scale forms are shown at: the one the main window fixed at start-up,
+// or, in a window opened without it (a tool, a test), its own screen's.
+ScreenScale screenScaleOf(const QWidget& widget);
+
 // The form of a waybill as the person sees it: the courier's scanned form
 // stretched over the form's size, the record's values over it in red, on a
 // white area that centres it. The texts are drawn by the waybill renderer
@@ -34,6 +38,8 @@ public:
 
     // The panel holding the form (its size is the form's plus the margin).
     QWidget* panel() const { return m_panel; }
+    // Where the form stands on the panel.
+    QRect formRect() const;
     // Draws the form and its values onto `painter` at the form's corner.
     void paintForm(QPainter& painter);
 

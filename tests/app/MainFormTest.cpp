@@ -28,6 +28,7 @@
 #include "support/ModalWindows.h"
 #include "support/TestDatabase.h"
 #include "support/TypeText.h"
+#include "waybill/SetFastNamePrintFormUnit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -416,6 +417,32 @@ TEST_F(MainWindow, TheDateColumnChosenInTheSettingsKeepsItsCaption)
     dm.reset();
     open();
     EXPECT_EQ(form->SpeedButton1->text(), QStringLiteral("日期范围节点按订单日期"));
+}
+
+TEST_F(MainWindow, PrintSetupShowsTheDesignerModallyOnlyWhenThereAreCouriers)
+{
+    ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("INSERT INTO QZ_FAST_NAME_TABLE (FAST_ID, FAST_NAME, FAST_DEFAULT) "
+                                               "VALUES ('000000000007', '二号快递', '否')")));
+    grantRecordRights(t.db(), QStringLiteral("G001"), QStringLiteral("快递名称录入编辑"), true, false);
+    open();
+    QString shownCaption;
+    QString shownCourier;
+    test::onNextModal([&](QWidget* modal) {
+        auto* designer = qobject_cast<TSetFastNamePrintForm*>(modal);
+        ASSERT_TRUE(designer);
+        shownCaption = designer->windowTitle();
+        shownCourier = designer->QueryFastName->fieldText(QStringLiteral("FAST_NAME"));
+        designer->BitBtn2->click();
+    });
+    form->PrintSetupClick();
+    EXPECT_EQ(shownCaption, QStringLiteral("快递单据打印设置窗口"));
+    EXPECT_EQ(shownCourier, QStringLiteral("二号快递"));
+    EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(QLatin1Char('|')).toStdString();
+
+    ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("DELETE FROM QZ_FAST_NAME_TABLE")));
+    form->PrintSetupClick();
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有快递名称资料，不可以设置快件记录打印")});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindow, CommandsOfLaterWindowsRunTheirGuardsFirst)

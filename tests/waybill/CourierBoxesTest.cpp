@@ -46,17 +46,17 @@ protected:
     std::unique_ptr<TQZQuery> couriers;
 };
 
-TEST_F(CourierBoxes, AnUnsetSizeShowsAsTheStandardFormInThePrintWindowAndAsStoredInTheDesigner)
+TEST_F(CourierBoxes, AnUnsetSizeShowsAsTheStandardFormOrAsTheSmallestForm)
 {
     struct Case {
         double width, height;
         const char *printWidth, *printHeight, *storedWidth, *storedHeight;
     };
     const Case cases[] = {
-        {0, 0, "220", "120", "0", "0"},
+        {0, 0, "220", "120", "10", "10"},
         {10, 10, "220", "120", "10", "10"},
-        {10.5, 11, "10.5", "11", "10.5", "11"},
-        {230, 127, "230", "127", "230", "127"},
+        {10.5, 11, "10.5", "11", "10", "11"},
+        {230, 127.5, "230", "127.5", "230", "128"},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -66,8 +66,8 @@ TEST_F(CourierBoxes, AnUnsetSizeShowsAsTheStandardFormInThePrintWindowAndAsStore
         SCOPED_TRACE(c.width);
         EXPECT_EQ(courierBoxText(list, CourierBox::Width, UnsetSizeShows::StandardForm), QString::fromLatin1(c.printWidth));
         EXPECT_EQ(courierBoxText(list, CourierBox::Height, UnsetSizeShows::StandardForm), QString::fromLatin1(c.printHeight));
-        EXPECT_EQ(courierBoxText(list, CourierBox::Width, UnsetSizeShows::AsStored), QString::fromLatin1(c.storedWidth));
-        EXPECT_EQ(courierBoxText(list, CourierBox::Height, UnsetSizeShows::AsStored), QString::fromLatin1(c.storedHeight));
+        EXPECT_EQ(courierBoxText(list, CourierBox::Width, UnsetSizeShows::Smallest), QString::fromLatin1(c.storedWidth));
+        EXPECT_EQ(courierBoxText(list, CourierBox::Height, UnsetSizeShows::Smallest), QString::fromLatin1(c.storedHeight));
         EXPECT_EQ(courierBoxText(list, CourierBox::Top, UnsetSizeShows::StandardForm), QStringLiteral("-1.5"));
         list.next();
     }

@@ -109,6 +109,27 @@ TEST(LayoutDesign, LabelSizesAreOnePointUnderThePrintedOnesAndStoredBack)
     EXPECT_EQ(design.stored(slot)->fontName, QStringLiteral("黑体"));
 }
 
+// The font dialog answers the stand-in it offered for a family the system
+// lacks when only the size was changed; the row keeps the name it had.
+TEST(LayoutDesign, AFontFamilyIsStoredOnlyWhenThePersonPickedAnother)
+{
+    struct Case {
+        const char *stored, *offered, *chosen, *kept;
+    };
+    const Case cases[] = {
+        {"仿宋_GB2312", "Sans Serif", "Sans Serif", "仿宋_GB2312"},
+        {"仿宋_GB2312", "Sans Serif", "仿宋_GB2312", "仿宋_GB2312"},
+        {"仿宋_GB2312", "Sans Serif", "Noto Sans CJK SC", "Noto Sans CJK SC"},
+        {"黑体", "黑体", "黑体", "黑体"},
+        {"", "DejaVu Sans", "DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LayoutDesign::keptFontFamily(QString::fromUtf8(c.stored), QString::fromUtf8(c.offered),
+                                               QString::fromUtf8(c.chosen)),
+                  QString::fromUtf8(c.kept))
+            << c.chosen;
+}
+
 // Rows off the form are shown where they can be reached again: at the next
 // cascade position of the axis they are off on; their stored place stays.
 TEST(LayoutDesign, RowsOffTheFormAreShownAtTheNextCascadePosition)
