@@ -334,6 +334,7 @@ void TMainForm::PrintSetupClick()
         return;
     }
     TSetFastNamePrintForm form(m_dm.MainDatabase(), *Query, this);
+    form.CourierRights = CourierRights;
     form.QueryFastName->setSql(courierListSql());
     form.QueryFastName->OpenQuery();
     if (form.QueryFastName->isEmpty()) {

@@ -341,6 +341,7 @@ void TSetFastNamePrintForm::newCourierClick()
 {
     TSelectFastNameEditForm editor(database(), QueryFastName,
                                    [this](const CourierPicture& picture) { ScrollBox1->setPicture(picture); }, this);
+    editor.Rights = CourierRights;
     editor.exec();
     // The editor may have left the list on another courier, or named a new one.
     selectCourier();

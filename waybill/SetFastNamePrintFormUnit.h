@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/UserRightsUnit.h"
 #include "forms/QZAppPopShowFormUnit.h"
 #include "waybill/CourierBoxes.h"
 #include "waybill/LayoutDesign.h"
@@ -38,6 +39,9 @@ public:
 
     static constexpr int kClientWidth = 1056;
     static constexpr int kClientHeight = 668;
+
+    // The user's rights on courier data, handed to the courier editor.
+    TUserRights CourierRights;
 
     // Asks for a font starting from the label's printed font; nothing when
     // the person cancels. The font dialog unless a test gives another.

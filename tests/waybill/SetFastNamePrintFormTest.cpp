@@ -14,12 +14,15 @@
 #include "support/TypeText.h"
 #include "waybill/CourierStatements.h"
 #include "waybill/LayoutLabelsUnit.h"
+#include "waybill/SelectFastNameEditFormUnit.h"
 #include "waybill/SelectFontNumberFormUnit.h"
 #include "waybill/SetFastNamePrintFormUnit.h"
 #include "waybill/WaybillViewUnit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFontDialog>
 #include <QTest>
 
@@ -122,8 +125,6 @@ protected:
     }
 
     TSetFastNamePrintForm* form = nullptr;
-
-private:
     QTemporaryDir m_pictures;
 };
 
@@ -346,6 +347,48 @@ TEST_F(LayoutDesigner, RowsOffTheFormAreShownWhereTheyCanBeReachedAndStayStored)
     // 250 mm is past the 200-mm form's right edge: the next left cascade, 40.
     EXPECT_EQ(label(1)->pos(), QPoint(40, 230));
     EXPECT_EQ(layoutOf(QStringLiteral("A")).at(9), QStringLiteral("250"));
+}
+
+TEST_F(LayoutDesigner, AFormPictureThatCannotBeReadIsToldAndTheLayoutStillShows)
+{
+    sql(QStringLiteral("UPDATE QZ_FAST_NAME_TABLE SET PICTURE_EXTNAME = '.JPG' WHERE FAST_ID = 'A'"));
+    QFile broken(QDir(m_pictures.path()).filePath(QStringLiteral("A")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xFF\xD8 cut short");
+    broken.close();
+    open();
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("快递单图片装载过程发生错误")});
+    EXPECT_FALSE(form->ScrollBox1->showsPicture());
+    EXPECT_TRUE(label(0)->isVisible());
+    QTest::mousePress(label(0), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(label(0), Qt::LeftButton, {}, QPoint(23, 3));
+    EXPECT_EQ(layoutOf(QStringLiteral("A")).at(3), QStringLiteral("57")) << "round(220 ÷ 3.84)";
+}
+
+TEST_F(LayoutDesigner, ACourierAddedInTheEditorIsDesignedAtOnce)
+{
+    open();
+    form->CourierRights.add = true;
+    form->CourierRights.edit = true;
+    int placedWhileAdding = -1;
+    actInNextModal<TSelectFastNameEditForm>([&](TSelectFastNameEditForm* editor) {
+        pressKey(editor, Qt::Key_F5);
+        placedWhileAdding = form->design().placedCount();
+        typeText(editor->QZDBEdit_FAST_NAME, QStringLiteral("三号快递"));
+        pressKey(editor, Qt::Key_F8);
+        editor->close();
+    });
+    form->button_cancel->click();
+    EXPECT_EQ(placedWhileAdding, 0) << "a courier being added shows no labels";
+    ASSERT_EQ(form->QueryFastName->fieldText(QStringLiteral("FAST_NAME")), QStringLiteral("三号快递"))
+        << port.texts().join(QLatin1Char('|')).toStdString();
+    const QString fastId = form->QueryFastName->fieldText(QStringLiteral("FAST_ID"));
+    EXPECT_EQ(form->QZLComboEdit1->text(), QStringLiteral("120"));
+    EXPECT_EQ(form->QZLComboEdit2->text(), QStringLiteral("220"));
+    selectField(QStringLiteral("发件电话"));
+    form->Button_Right1->click();
+    EXPECT_EQ(rowCount(fastId), 1);
+    EXPECT_TRUE(label(0)->isVisible());
 }
 
 TEST_F(LayoutDesigner, PreviewNeedsRecords)
