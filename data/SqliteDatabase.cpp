@@ -251,7 +251,7 @@ void SqliteDatabase::close()
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
     }
-    m_inTransaction = false;
+    m_depth = 0;
 }
 
 void SqliteDatabase::requireOpen() const
@@ -384,23 +384,41 @@ void SqliteDatabase::closeAllDataSets()
 
 void SqliteDatabase::beginTransaction()
 {
-    execute(QStringLiteral("BEGIN"));
-    m_inTransaction = true;
+    // Inside an open transaction a savepoint stands in for it, so a part of
+    // a larger unit of work can be undone alone.
+    execute(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth));
+    ++m_depth;
 }
 
 void SqliteDatabase::commit()
 {
-    execute(QStringLiteral("COMMIT"));
-    m_inTransaction = false;
+    if (m_depth <= 1) {
+        execute(QStringLiteral("COMMIT"));
+        m_depth = 0;
+        return;
+    }
+    execute(QStringLiteral("RELEASE qz_level_%1").arg(m_depth - 1));
+    --m_depth;
 }
 
 void SqliteDatabase::rollback()
 {
-    m_inTransaction = false;
-    // A failed statement may already have ended the transaction.
-    if (m_handle && sqlite3_get_autocommit(m_handle))
+    if (m_depth == 0)
         return;
-    execute(QStringLiteral("ROLLBACK"));
+    // A failed statement may already have ended the whole transaction.
+    if (m_handle && sqlite3_get_autocommit(m_handle)) {
+        m_depth = 0;
+        return;
+    }
+    if (m_depth == 1) {
+        m_depth = 0;
+        execute(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    --m_depth;
+    const QString savepoint = QStringLiteral("qz_level_%1").arg(m_depth);
+    execute(QStringLiteral("ROLLBACK TO ") + savepoint);
+    execute(QStringLiteral("RELEASE ") + savepoint);
 }
 
 void SqliteDatabase::snapshotTo(const QString& filePath)

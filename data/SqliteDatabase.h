@@ -59,7 +59,7 @@ public:
     void beginTransaction() override;
     void commit() override;
     void rollback() override;
-    bool inTransaction() const override { return m_inTransaction; }
+    bool inTransaction() const override { return m_depth > 0; }
 
     void snapshotTo(const QString& filePath) override;
 
@@ -82,7 +82,8 @@ private:
     sqlite3* m_handle = nullptr;
     DialectTranslator m_translator;
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
-    bool m_inTransaction = false;
+    // Open transactions: the outermost one, then one savepoint per level.
+    int m_depth = 0;
     bool m_readOnly = false;
     // Reads and writes by their translated text, the least recently used
     // dropped first: preparing costs more than running a single-row read or
