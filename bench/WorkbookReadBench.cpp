@@ -4,7 +4,7 @@
 // of an open, and beside each the floor of its bare work: inflating the
 // parts without parsing them, the legacy library reading its cells, decoding
 // the text file. A timed command, not a check.
-//   qz_workbook_read_bench [ROWS]
+//   qz_workbook_read_bench [ROWS [xlsx|xls|csv]]
 
 #include "exchange/WorkbookReader.h"
 
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <freexl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,6 +148,13 @@ double peakMb()
     return 0;
 }
 
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void resetPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -156,6 +164,7 @@ void resetPeak()
 
 struct Figures {
     double rowsPerSecond = 0;
+    double cpuRowsPerSecond = 0; // on the processor time the open took: the figure of a machine not shared
     double peakGrowthMb = 0;
     double heldMb = 0;
     double floorRowsPerSecond = 0;
@@ -164,15 +173,17 @@ struct Figures {
 template <typename Floor>
 Figures measure(const QString& path, Floor floor)
 {
-    QList<double> rates, peaks, floors;
+    QList<double> rates, cpuRates, peaks, floors;
     double held = 0;
     for (int run = 0; run < kRuns; ++run) {
         resetPeak();
         const double before = residentMb();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = cpuSeconds();
         const Workbook book = openWorkbook(path);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        cpuRates.append(kRows / (cpuSeconds() - cpuStart));
         if (!book.isOpen() || book.sheet.rowCount() != kRows) {
             std::fprintf(stderr, "%s: %s, %d rows\n", qPrintable(path), qPrintable(book.error), book.sheet.rowCount());
             std::exit(1);
@@ -184,7 +195,7 @@ Figures measure(const QString& path, Floor floor)
         floor();
         floors.append(kRows / (double(timer.nsecsElapsed()) / 1e9));
     }
-    return {median(rates), largest(peaks), held, median(floors)};
+    return {median(rates), median(cpuRates), largest(peaks), held, median(floors)};
 }
 
 // Inflating the parts the reader reads, without parsing them.
@@ -230,8 +241,9 @@ void decodeText(const QString& path)
 
 void print(const char* format, const Figures& figures)
 {
-    std::printf("%-5s %8.0f rows/s (floor %8.0f rows/s, %.2fx), peak memory growth %5.1f MB, sheet held %5.1f MB\n",
-                format, figures.rowsPerSecond, figures.floorRowsPerSecond,
+    std::printf("%-5s %8.0f rows/s (%8.0f rows/s of processor time; floor %8.0f rows/s, %.2fx), "
+                "peak memory growth %5.1f MB, sheet held %5.1f MB\n",
+                format, figures.rowsPerSecond, figures.cpuRowsPerSecond, figures.floorRowsPerSecond,
                 figures.floorRowsPerSecond / figures.rowsPerSecond, figures.peakGrowthMb, figures.heldMb);
 }
 
@@ -241,6 +253,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1)
         kRows = std::atoi(argv[1]);
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    auto wanted = [&only](const char* format) { return only.isEmpty() || only == QLatin1StringView(format); };
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("sheet.xlsx"));
     const QString xls = dir.filePath(QStringLiteral("sheet.xls"));
@@ -248,17 +262,23 @@ int main(int argc, char** argv)
     // Written in a child, so the writers' memory does not count as ours.
     const pid_t child = fork();
     if (child == 0) {
-        writeXlsx(xlsx);
-        writeCsv(csv);
-        writeXls(xls);
+        if (wanted("xlsx"))
+            writeXlsx(xlsx);
+        if (wanted("csv"))
+            writeCsv(csv);
+        if (wanted("xls"))
+            writeXls(xls);
         _exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
     std::printf("%d rows x %d columns: xlsx %.1f MB, xls %.1f MB, csv %.1f MB; median of %d opens\n", kRows, kColumns,
                 QFile(xlsx).size() / 1048576.0, QFile(xls).size() / 1048576.0, QFile(csv).size() / 1048576.0, kRuns);
-    print("xlsx", measure(xlsx, [&] { inflateParts(xlsx); }));
-    print("xls", measure(xls, [&] { freexlCells(xls); }));
-    print("csv", measure(csv, [&] { decodeText(csv); }));
+    if (wanted("xlsx"))
+        print("xlsx", measure(xlsx, [&] { inflateParts(xlsx); }));
+    if (wanted("xls"))
+        print("xls", measure(xls, [&] { freexlCells(xls); }));
+    if (wanted("csv"))
+        print("csv", measure(csv, [&] { decodeText(csv); }));
     return 0;
 }

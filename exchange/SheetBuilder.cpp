@@ -41,6 +41,19 @@ void SheetBuilder::addCell(int column, CellKind kind, QStringView text)
     store(column, kind, pool(text));
 }
 
+void SheetBuilder::addLatin1Cell(int column, CellKind kind, QByteArrayView text)
+{
+    checkColumn(column);
+    if (text.isEmpty() || kind == CellKind::Empty)
+        return;
+    if (text.size() > kMaxCellText)
+        throw WorkbookDamage(workbookCause::damaged());
+    const Pooled pooled{std::uint32_t(m_sheet.m_texts.size()), std::uint16_t(text.size())};
+    m_sheet.m_texts.append(QLatin1StringView(text));
+    checkBytes();
+    store(column, kind, pooled);
+}
+
 void SheetBuilder::addPooledCell(int column, CellKind kind, Pooled text)
 {
     checkColumn(column);

@@ -2,6 +2,7 @@
 
 #include "exchange/SheetData.h"
 
+#include <QByteArrayView>
 #include <QStringView>
 
 namespace qz {
@@ -34,6 +35,8 @@ public:
     // A cell of the current row; an empty text is no value and is not kept.
     void addCell(int column, CellKind kind, QStringView text);
     void addPooledCell(int column, CellKind kind, Pooled text);
+    // A cell whose text is plain ASCII, such as the digits of a number.
+    void addLatin1Cell(int column, CellKind kind, QByteArrayView text);
     void endRow();
 
     // The sheet, with column names made. The builder is spent afterwards.

@@ -4,22 +4,36 @@
 #include "exchange/SheetBuilder.h"
 #include "exchange/WorkbookDamage.h"
 #include "exchange/WorkbookReader.h"
+#include "exchange/XmlScanner.h"
 #include "exchange/ZipPackage.h"
 
 #include <QDir>
 #include <QHash>
-#include <QXmlStreamReader>
 
+#include <charconv>
 #include <vector>
 
 namespace qz {
 
-bool parseCellReference(QStringView reference, int& column, int& row)
+namespace {
+
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+template <typename Text>
+bool parseReference(const Text& reference, int& column, int& row)
 {
     qsizetype i = 0;
     qint64 letters = 0;
     while (i < reference.size() && i < 4) {
-        const char16_t c = reference[i].unicode();
+        const char16_t c = unit(reference[i]);
         if (c >= u'A' && c <= u'Z')
             letters = letters * 26 + (c - u'A' + 1);
         else if (c >= u'a' && c <= u'z')
@@ -32,7 +46,7 @@ bool parseCellReference(QStringView reference, int& column, int& row)
         return false;
     qint64 number = 0;
     for (qsizetype digits = 0; i < reference.size(); ++i, ++digits) {
-        const char16_t c = reference[i].unicode();
+        const char16_t c = unit(reference[i]);
         if (c < u'0' || c > u'9' || digits >= 8)
             return false;
         number = number * 10 + (c - u'0');
@@ -42,6 +56,18 @@ bool parseCellReference(QStringView reference, int& column, int& row)
     column = int(letters - 1);
     row = int(number - 1);
     return true;
+}
+
+} // namespace
+
+bool parseCellReference(QStringView reference, int& column, int& row)
+{
+    return parseReference(reference, column, row);
+}
+
+bool parseCellReference(QByteArrayView reference, int& column, int& row)
+{
+    return parseReference(reference, column, row);
 }
 
 namespace {
@@ -99,27 +125,15 @@ constexpr QLatin1StringView kDocumentType("/officeDocument");
     throw WorkbookDamage(workbookCause::damaged());
 }
 
-// Raises the real cause of a parse that stopped: a limit of the zip stream
-// comes before the XML error it provoked.
-void finishXml(const QXmlStreamReader& xml, const ZipPartDevice& device)
-{
-    if (!device.cause().isEmpty())
-        throw WorkbookDamage(device.cause());
-    if (xml.hasError())
-        damaged();
-}
-
-// Runs `onStart` for every start element of a part.
+// Runs `onStart` for every start tag of a part.
 template <typename OnStart>
 void parsePart(ZipPackage& package, const QString& name, OnStart onStart)
 {
     auto device = package.openPart(name);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement)
+    XmlScanner xml(*device);
+    for (auto token = xml.next(); token != XmlScanner::Token::EndOfDocument; token = xml.next())
+        if (token == XmlScanner::Token::Start)
             onStart(xml);
-    }
-    finishXml(xml, *device);
 }
 
 struct Relationship {
@@ -146,16 +160,13 @@ QHash<QString, Relationship> readRelationships(ZipPackage& package, const QStrin
     if (!package.contains(name))
         return found;
     const QString base = folderOf(source);
-    parsePart(package, name, [&](QXmlStreamReader& xml) {
-        if (xml.name() != QLatin1StringView("Relationship"))
+    parsePart(package, name, [&](XmlScanner& xml) {
+        if (!xml.isNamed("Relationship") || xml.attribute("TargetMode") == QByteArrayView("External"))
             return;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (attributes.value(QLatin1StringView("TargetMode")) == QLatin1StringView("External"))
-            return;
-        QString target = attributes.value(QLatin1StringView("Target")).toString();
+        QString target = XmlScanner::decode(xml.attribute("Target"));
         target = target.startsWith(u'/') ? target.mid(1) : base + target;
-        found.insert(attributes.value(QLatin1StringView("Id")).toString(),
-                     {attributes.value(QLatin1StringView("Type")).toString(), QDir::cleanPath(target)});
+        found.insert(XmlScanner::decode(xml.attribute("Id")),
+                     {XmlScanner::decode(xml.attribute("Type")), QDir::cleanPath(target)});
     });
     return found;
 }
@@ -176,26 +187,18 @@ struct WorkbookParts {
     bool system1904 = false;
 };
 
-QString relationshipId(const QXmlStreamReader& xml)
-{
-    for (const QXmlStreamAttribute& attribute : xml.attributes())
-        if (attribute.name() == QLatin1StringView("id") && !attribute.namespaceUri().isEmpty())
-            return attribute.value().toString();
-    return {};
-}
-
 WorkbookParts findParts(ZipPackage& package)
 {
     const QString workbook = workbookPart(package);
     const auto rels = readRelationships(package, workbook);
     WorkbookParts parts;
     QStringList sheetIds;
-    parsePart(package, workbook, [&](QXmlStreamReader& xml) {
-        if (xml.name() == QLatin1StringView("sheet")) {
-            sheetIds.append(relationshipId(xml));
-        } else if (xml.name() == QLatin1StringView("workbookPr")) {
-            const QStringView value = xml.attributes().value(QLatin1StringView("date1904"));
-            parts.system1904 = value == QLatin1StringView("1") || value == QLatin1StringView("true");
+    parsePart(package, workbook, [&](XmlScanner& xml) {
+        if (xml.isNamed("sheet")) {
+            sheetIds.append(XmlScanner::decode(xml.prefixedAttribute("id")));
+        } else if (xml.isNamed("workbookPr")) {
+            const QByteArrayView value = xml.attribute("date1904");
+            parts.system1904 = value == QByteArrayView("1") || value == QByteArrayView("true");
         }
     });
     // The first sheet in the workbook's own order that is a worksheet (not a chart).
@@ -217,6 +220,13 @@ WorkbookParts findParts(ZipPackage& package)
     return parts;
 }
 
+int toInt(QByteArrayView digits, int fallback = -1)
+{
+    bool ok = false;
+    const int value = digits.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
 // The date style of every cell format (the s attribute of a cell).
 std::vector<DateStyle> readCellStyles(ZipPackage& package, const QString& part)
 {
@@ -224,51 +234,50 @@ std::vector<DateStyle> readCellStyles(ZipPackage& package, const QString& part)
     if (part.isEmpty() || !package.contains(part))
         return styles;
     QHash<int, DateStyle> custom;
+    std::vector<int> formats;
     bool inCellXfs = false;
     auto device = package.openPart(part);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1StringView("cellXfs"))
+    XmlScanner xml(*device);
+    for (auto token = xml.next(); token != XmlScanner::Token::EndOfDocument; token = xml.next()) {
+        if (token == XmlScanner::Token::End && xml.isNamed("cellXfs"))
             inCellXfs = false;
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlScanner::Token::Start)
             continue;
-        const QStringView name = xml.name();
-        if (name == QLatin1StringView("numFmt")) {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            custom.insert(attributes.value(QLatin1StringView("numFmtId")).toInt(),
-                          customDateStyle(attributes.value(QLatin1StringView("formatCode"))));
-        } else if (name == QLatin1StringView("cellXfs")) {
+        if (xml.isNamed("numFmt"))
+            custom.insert(toInt(xml.attribute("numFmtId")), customDateStyle(XmlScanner::decode(xml.attribute("formatCode"))));
+        else if (xml.isNamed("cellXfs"))
             inCellXfs = true;
-        } else if (inCellXfs && name == QLatin1StringView("xf")) {
-            const int id = xml.attributes().value(QLatin1StringView("numFmtId")).toInt();
-            styles.push_back(custom.contains(id) ? custom.value(id) : builtInDateStyle(id));
-        }
+        else if (inCellXfs && xml.isNamed("xf"))
+            formats.push_back(toInt(xml.attribute("numFmtId"), 0));
     }
-    finishXml(xml, *device);
+    for (int id : formats)
+        styles.push_back(custom.contains(id) ? custom.value(id) : builtInDateStyle(id));
     return styles;
 }
 
-// The text of a string item (<si> or <is>) the reader stands on: plain or
-// rich runs joined, phonetic runs left out.
-QString readStringItem(QXmlStreamReader& xml)
+// The text of a string item (<si> or <is>) whose start tag was just read:
+// plain or rich runs joined, phonetic runs left out.
+QString readStringItem(XmlScanner& xml)
 {
     QString text;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1StringView("t")) {
-                text += xml.readElementText();
+    for (int depth = 1; depth > 0;) {
+        switch (xml.next()) {
+        case XmlScanner::Token::Start:
+            if (xml.isNamed("t")) {
+                text += xml.elementText();
                 if (text.size() > kMaxCellText)
                     damaged();
-            } else if (xml.name() == QLatin1StringView("rPh")) {
-                xml.skipCurrentElement();
+            } else if (xml.isNamed("rPh")) {
+                xml.skipElement();
             } else {
                 ++depth;
             }
-        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        case XmlScanner::Token::End:
             --depth;
+            break;
+        default:
+            break;
         }
     }
     return decodeEscapedCharacters(std::move(text));
@@ -279,8 +288,8 @@ std::vector<SheetBuilder::Pooled> readSharedStrings(ZipPackage& package, const Q
     std::vector<SheetBuilder::Pooled> strings;
     if (part.isEmpty() || !package.contains(part))
         return strings;
-    parsePart(package, part, [&](QXmlStreamReader& xml) {
-        if (xml.name() == QLatin1StringView("si"))
+    parsePart(package, part, [&](XmlScanner& xml) {
+        if (xml.isNamed("si"))
             strings.push_back(builder.pool(readStringItem(xml)));
     });
     return strings;
@@ -289,14 +298,35 @@ std::vector<SheetBuilder::Pooled> readSharedStrings(ZipPackage& package, const Q
 // "2024-03-05T08:30:00" of a cell typed as a date.
 QString isoDateText(QStringView value)
 {
-    const QStringView date = value.left(10);
     const qsizetype t = value.indexOf(u'T');
+    if (t == 0) // a time alone
+        return value.mid(1, 8).toString();
+    const QStringView date = value.left(10);
     QStringView time = t < 0 ? QStringView() : value.mid(t + 1, 8);
     if (time == u"00:00:00")
         time = {};
-    if (t == 2 || t == 0) // a time alone
-        return value.mid(t + 1, 8).toString();
     return time.isEmpty() ? date.toString() : date.toString() + u' ' + time.toString();
+}
+
+enum class CellType { Number, Shared, Inline, Formula, Boolean, Error, Date };
+
+CellType cellType(QByteArrayView t)
+{
+    if (t.isEmpty() || t == QByteArrayView("n"))
+        return CellType::Number;
+    if (t == QByteArrayView("s"))
+        return CellType::Shared;
+    if (t == QByteArrayView("inlineStr"))
+        return CellType::Inline;
+    if (t == QByteArrayView("str"))
+        return CellType::Formula;
+    if (t == QByteArrayView("b"))
+        return CellType::Boolean;
+    if (t == QByteArrayView("e"))
+        return CellType::Error;
+    if (t == QByteArrayView("d"))
+        return CellType::Date;
+    damaged();
 }
 
 class SheetReader {
@@ -312,30 +342,27 @@ public:
     void read(ZipPackage& package, const QString& part)
     {
         auto device = package.openPart(part);
-        QXmlStreamReader xml(device.get());
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == QLatin1StringView("c"))
+        XmlScanner xml(*device);
+        for (auto token = xml.next(); token != XmlScanner::Token::EndOfDocument; token = xml.next()) {
+            if (token == XmlScanner::Token::Start) {
+                if (xml.isNamed("c"))
                     readCell(xml);
-                else if (xml.name() == QLatin1StringView("row"))
+                else if (xml.isNamed("row"))
                     beginRow(xml);
-            } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1StringView("row")) {
+            } else if (token == XmlScanner::Token::End && xml.isNamed("row")) {
                 m_builder.endRow();
             }
         }
-        finishXml(xml, *device);
     }
 
 private:
-    void beginRow(const QXmlStreamReader& xml)
+    void beginRow(const XmlScanner& xml)
     {
-        const QStringView number = xml.attributes().value(QLatin1StringView("r"));
+        const QByteArrayView number = xml.attribute("r");
         int row = m_row + 1;
-        if (!number.isEmpty()) {
-            bool ok = false;
-            row = number.toInt(&ok) - 1;
-            if (!ok || row < 0 || row >= kMaxSheetRowNumber)
+        if (!number.isNull()) {
+            row = toInt(number) - 1;
+            if (row < 0 || row >= kMaxSheetRowNumber)
                 damaged();
         }
         m_builder.beginRow(row);
@@ -343,73 +370,93 @@ private:
         m_column = -1;
     }
 
-    void readCell(QXmlStreamReader& xml)
+    void readCell(XmlScanner& xml)
     {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView reference = attributes.value(QLatin1StringView("r"));
+        const QByteArrayView reference = xml.attribute("r");
         int column = m_column + 1;
-        if (!reference.isEmpty()) {
+        if (!reference.isNull()) {
             int row = 0;
             if (!parseCellReference(reference, column, row))
                 damaged();
         }
         m_column = column;
-        const QStringView type = attributes.value(QLatin1StringView("t"));
-        const QStringView style = attributes.value(QLatin1StringView("s"));
-        QString value;
+        const CellType type = cellType(xml.attribute("t"));
+        const QByteArrayView styleText = xml.attribute("s");
+        const int style = styleText.isNull() ? 0 : toInt(styleText, 0);
+        QByteArrayView value; // valid until the scanner reads the next element's text
+        QString inlineText;
         bool hasValue = false;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement)
+        bool isInline = false;
+        for (bool inside = true; inside;) {
+            switch (xml.next()) {
+            case XmlScanner::Token::Start:
+                if (xml.isNamed("v")) {
+                    value = xml.elementBytes();
+                    hasValue = true;
+                } else if (xml.isNamed("is")) {
+                    inlineText = readStringItem(xml);
+                    hasValue = isInline = true;
+                } else {
+                    xml.skipElement();
+                }
                 break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == QLatin1StringView("v")) {
-                value = xml.readElementText();
-                hasValue = true;
-            } else if (xml.name() == QLatin1StringView("is")) {
-                value = readStringItem(xml);
-                hasValue = true;
-            } else {
-                xml.skipCurrentElement();
+            case XmlScanner::Token::End:
+                inside = false;
+                break;
+            default:
+                break;
             }
         }
-        if (hasValue)
+        if (!hasValue)
+            return;
+        if (isInline)
+            m_builder.addCell(column, CellKind::Text, inlineText);
+        else
             addCell(column, type, style, value);
     }
 
-    void addCell(int column, QStringView type, QStringView style, const QString& value)
+    void addCell(int column, CellType type, int style, QByteArrayView value)
     {
-        if (type == QLatin1StringView("s")) {
-            bool ok = false;
-            const int index = QStringView(value).trimmed().toInt(&ok);
-            if (!ok || index < 0 || std::size_t(index) >= m_strings.size())
+        switch (type) {
+        case CellType::Shared: {
+            const int index = toInt(value);
+            if (index < 0 || std::size_t(index) >= m_strings.size())
                 damaged();
             m_builder.addPooledCell(column, CellKind::Text, m_strings[std::size_t(index)]);
-        } else if (type == QLatin1StringView("inlineStr") || type == QLatin1StringView("str")) {
-            m_builder.addCell(column, CellKind::Text, value);
-        } else if (type == QLatin1StringView("b")) {
-            const QStringView flag = QStringView(value).trimmed();
+            break;
+        }
+        case CellType::Inline:
+        case CellType::Formula:
+            m_builder.addCell(column, CellKind::Text, QString::fromUtf8(value));
+            break;
+        case CellType::Boolean: {
+            const QByteArrayView flag = value.trimmed();
             m_builder.addPooledCell(column, CellKind::Boolean,
-                                    flag == u"1" || flag == u"true" ? m_true : m_false);
-        } else if (type == QLatin1StringView("e")) {
-            m_builder.addCell(column, CellKind::Error, value);
-        } else if (type == QLatin1StringView("d")) {
-            m_builder.addCell(column, CellKind::Date, isoDateText(QStringView(value).trimmed()));
-        } else {
-            addNumber(column, style, value);
+                                    flag == QByteArrayView("1") || flag == QByteArrayView("true") ? m_true : m_false);
+            break;
+        }
+        case CellType::Error:
+            m_builder.addCell(column, CellKind::Error, QString::fromUtf8(value));
+            break;
+        case CellType::Date:
+            m_builder.addCell(column, CellKind::Date, isoDateText(QString::fromUtf8(value.trimmed())));
+            break;
+        case CellType::Number:
+            addNumber(column, style, value.trimmed());
+            break;
         }
     }
 
-    void addNumber(int column, QStringView style, const QString& value)
+    void addNumber(int column, int style, QByteArrayView value)
     {
-        if (QStringView(value).trimmed().isEmpty())
+        if (value.isEmpty())
             return;
-        const DateStyle dateStyle = dateStyleOf(style);
+        const DateStyle dateStyle =
+            style >= 0 && std::size_t(style) < m_styles.size() ? m_styles[std::size_t(style)] : DateStyle::None;
         if (dateStyle != DateStyle::None) {
-            bool ok = false;
-            const double serial = QStringView(value).trimmed().toDouble(&ok);
-            if (!ok)
+            double serial = 0;
+            const auto read = std::from_chars(value.data(), value.data() + value.size(), serial);
+            if (read.ec != std::errc() || read.ptr != value.data() + value.size())
                 damaged();
             const QString date = serialDateText(serial, dateStyle, m_system1904);
             if (!date.isEmpty()) {
@@ -417,18 +464,27 @@ private:
                 return;
             }
         }
-        const QString number = workbookNumberText(value);
+        if (isPlainWholeNumber(value)) {
+            m_builder.addLatin1Cell(column, CellKind::Number, value);
+            return;
+        }
+        const QString number = workbookNumberText(QString::fromLatin1(value));
         if (number.isEmpty())
             damaged();
         m_builder.addCell(column, CellKind::Number, number);
     }
 
-    DateStyle dateStyleOf(QStringView style) const
+    // Up to fifteen digits without a leading zero: already as the grids show it.
+    static bool isPlainWholeNumber(QByteArrayView value)
     {
-        if (style.isEmpty())
-            return DateStyle::None;
-        const int index = style.toInt();
-        return index >= 0 && std::size_t(index) < m_styles.size() ? m_styles[std::size_t(index)] : DateStyle::None;
+        const qsizetype start = value.startsWith('-') ? 1 : 0;
+        const qsizetype digits = value.size() - start;
+        if (digits < 1 || digits > 15 || (digits > 1 && value[start] == '0') || value == QByteArrayView("-0"))
+            return false;
+        for (qsizetype i = start; i < value.size(); ++i)
+            if (value[i] < '0' || value[i] > '9')
+                return false;
+        return true;
     }
 
     SheetBuilder& m_builder;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <zip.h>
 
 namespace qz {
@@ -100,19 +102,13 @@ qint64 ZipPartDevice::readData(char* data, qint64 maxSize)
     return got;
 }
 
-// Parts are UTF-8 unless they start with a UTF-16 byte order mark. The XML
-// reader would replace bad bytes without a word, so they are caught here.
+// Parts are read as UTF-8, the encoding every spreadsheet writes them in;
+// bytes that are no UTF-8 (a UTF-16 part included) are damage, caught here
+// rather than shown as replacement characters.
 bool ZipPartDevice::validUtf8(const char* data, qint64 size)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     qint64 i = 0;
-    if (!m_checkedStart) {
-        m_checkedStart = true;
-        if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-            m_checkUtf8 = false;
-    }
-    if (!m_checkUtf8)
-        return true;
     unsigned char& low = m_nextLow;
     unsigned char& high = m_nextHigh;
     while (i < size) {
@@ -127,6 +123,13 @@ bool ZipPartDevice::validUtf8(const char* data, qint64 size)
         }
         if (b < 0x80) {
             ++i;
+            while (i + 8 <= size) { // plain ASCII eight bytes at a time
+                std::uint64_t word;
+                std::memcpy(&word, bytes + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                i += 8;
+            }
             continue;
         }
         if (b >= 0xC2 && b <= 0xDF) {

@@ -75,8 +75,6 @@ private:
     int m_pendingContinuation = 0;
     unsigned char m_nextLow = 0x80; // range of the next continuation byte
     unsigned char m_nextHigh = 0xBF;
-    bool m_checkedStart = false;
-    bool m_checkUtf8 = true;
 };
 
 } // namespace qz
