@@ -127,6 +127,10 @@ SheetData SheetBuilder::finish()
     if (sheet.m_rowStart.empty())
         return sheet; // nothing holds a value
     sheet.m_rowStart.push_back(std::uint32_t(sheet.m_cells.size()));
+    // The sheet is kept for the whole import; the room reserved while growing is not.
+    sheet.m_texts.squeeze();
+    sheet.m_cells.shrink_to_fit();
+    sheet.m_rowStart.shrink_to_fit();
     QSet<QString> taken;
     for (int column = 0; column < m_columns; ++column) {
         QString name = sheet.findCell(0, column) ? sheet.textView(-1, column).toString() : QString();

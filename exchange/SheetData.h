@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace qz {
@@ -40,6 +43,11 @@ public:
 
     // Memory held by the cells and their texts, in bytes.
     qint64 heldBytes() const;
+
+    // The sheet as bytes and back, to carry it out of a reading process.
+    // Reading checks every offset, so bytes that are no sheet give nothing.
+    QByteArray toBytes() const;
+    static std::optional<SheetData> fromBytes(QByteArrayView bytes);
 
 private:
     friend class SheetBuilder;

@@ -6,9 +6,10 @@
 
 namespace qz {
 
-// The first worksheet of a legacy binary workbook, through libfreexl (which
-// holds the sheet's cells in memory while it is open, at most the format's
-// 65,536 × 256). Throws WorkbookDamage.
+// The first worksheet of a legacy binary workbook, through libfreexl, read
+// in a child process bounded in memory and time: the library holds the
+// sheet's cells while it is open (the format allows 65,536 × 256) and does
+// not survive every damaged file. Throws WorkbookDamage.
 SheetData readXlsSheet(const QString& path);
 
 } // namespace qz

@@ -66,6 +66,27 @@ QString written(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// A byte of a record the legacy-format library misreads so badly that it
+// frees memory it never allocated.
+QString crashingXls(const QString& path)
+{
+    writeXls(path, "book = xlwt.Workbook(encoding='utf-8')\n"
+                   "sheet = book.add_sheet('a')\n"
+                   "date = xlwt.easyxf(num_format_str='yyyy-mm-dd')\n"
+                   "for r in range(50):\n"
+                   "    sheet.write(r, 0, '名称%d' % r)\n"
+                   "    sheet.write(r, 1, r * 1.5)\n"
+                   "    sheet.write(r, 2, datetime.date(2024, 1, 1), date)\n"
+                   "    sheet.write(r, 3, True)\n"
+                   "book.save(PATH)\n");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_EQ(file.size(), 9728);
+    file.seek(4710);
+    file.write("\x75", 1);
+    return path;
+}
+
 struct Damage {
     const char* name;
     std::function<QString(const QString& folder)> make;
@@ -157,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              "book.save(PATH)\n"));
                },
                kDamaged},
+        Damage{"XlsTheLibraryCannotSurvive", [](const QString& d) { return crashingXls(d + "/崩.xls"); }, kDamaged},
         Damage{"NotBiff", [](const QString& d) { return written(d + "/假.xls", QByteArray(4096, '\x01')); }, kDamaged},
         Damage{"CsvQuoteNeverClosed",
                [](const QString& d) { return written(d + "/引.csv", "名,号\n\"张三,1\n李四,2\n"); }, kDamaged},
