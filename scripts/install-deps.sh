@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libsqlite3-dev sqlite3
   libcups2-dev libzip-dev libfreexl-dev libxlsxwriter-dev libjpeg62-turbo-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3-xlwt
   fonts-noto-cjk fonts-arphic-ukai fontconfig
   xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils imagemagick
   cups cups-client cups-bsd printer-driver-cups-pdf

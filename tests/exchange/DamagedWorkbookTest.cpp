@@ -1,0 +1,199 @@
+// Damaged and oversized files: an open error naming the cause, nothing of the
+// file kept, and memory that stays bounded while finding out.
+
+#include "exchange/WorkbookReader.h"
+
+#include "WorkbookFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <functional>
+
+using namespace qz;
+using namespace qz::test;
+
+namespace {
+
+QString inlineCell(const QByteArray& reference, const QByteArray& text)
+{
+    return QString::fromUtf8("<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>");
+}
+
+QByteArray rowsOfValues(int rows)
+{
+    QByteArray data;
+    for (int row = 1; row <= rows; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        data += "<row r=\"" + number + "\">" + inlineCell("A" + number, "行" + number).toUtf8() + "</row>";
+    }
+    return data;
+}
+
+QString package(const QString& path, const QByteArray& sheetData, const QByteArray& sharedItems = {})
+{
+    PackageParts parts;
+    parts.sheetData = sheetData;
+    parts.sharedItems = sharedItems;
+    return writeZip(path, onePackage(parts));
+}
+
+QString smallXlsx(const QString& path)
+{
+    return writeXlsx(path, [](lxw_workbook*, lxw_worksheet* sheet) {
+        for (int row = 0; row < 200; ++row)
+            for (int column = 0; column < 5; ++column)
+                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), "浙江省杭州市西湖区", nullptr);
+    });
+}
+
+QString truncated(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.resize(file.size() / 2));
+    return path;
+}
+
+QString written(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// A byte of a record the legacy-format library misreads so badly that it
+// frees memory it never allocated.
+QString crashingXls(const QString& path)
+{
+    writeXls(path, "book = xlwt.Workbook(encoding='utf-8')\n"
+                   "sheet = book.add_sheet('a')\n"
+                   "date = xlwt.easyxf(num_format_str='yyyy-mm-dd')\n"
+                   "for r in range(50):\n"
+                   "    sheet.write(r, 0, '名称%d' % r)\n"
+                   "    sheet.write(r, 1, r * 1.5)\n"
+                   "    sheet.write(r, 2, datetime.date(2024, 1, 1), date)\n"
+                   "    sheet.write(r, 3, True)\n"
+                   "book.save(PATH)\n");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_EQ(file.size(), 9728);
+    file.seek(4710);
+    file.write("\x75", 1);
+    return path;
+}
+
+struct Damage {
+    const char* name;
+    std::function<QString(const QString& folder)> make;
+    QString cause;
+};
+
+class DamagedWorkbookTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedWorkbookTest, IsAnOpenErrorWithItsCause)
+{
+    QTemporaryDir dir;
+    const QString path = GetParam().make(dir.path());
+    const double before = residentMb();
+    const Workbook book = openWorkbook(path);
+    const double grown = residentMb() - before;
+    EXPECT_FALSE(book.isOpen());
+    EXPECT_EQ(book.error, GetParam().cause);
+    EXPECT_EQ(book.sheet.rowCount(), 0);
+    EXPECT_EQ(book.sheet.columnCount(), 0);
+    EXPECT_EQ(book.sheet.heldBytes(), 0);
+    EXPECT_LT(grown, 100.0);
+}
+
+const QString kDamaged = workbookCause::damaged();
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedWorkbookTest,
+    ::testing::Values(
+        Damage{"TruncatedXlsx", [](const QString& d) { return truncated(smallXlsx(d + "/半.xlsx")); }, kDamaged},
+        Damage{"NotAZip", [](const QString& d) { return written(d + "/假.xlsx", QByteArray(5000, 'x')); }, kDamaged},
+        Damage{"NoWorkbookPart",
+               [](const QString& d) {
+                   return writeZip(d + "/文档.docx", {{"word/document.xml", "<w:document/>"}});
+               },
+               kDamaged},
+        Damage{"ZipBomb",
+               [](const QString& d) {
+                   return package(d + "/炸弹.xlsx", "<row r=\"1\">" + QByteArray(30 * 1024 * 1024, ' ') + "</row>");
+               },
+               workbookCause::tooLarge()},
+        Damage{"BadXml",
+               [](const QString& d) { return package(d + "/坏.xlsx", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"); },
+               kDamaged},
+        Damage{"SharedStringIndexOutOfRange",
+               [](const QString& d) {
+                   return package(d + "/串.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>",
+                                  "<si><t>只有一个</t></si>");
+               },
+               kDamaged},
+        Damage{"ColumnPastXfd",
+               [](const QString& d) {
+                   return package(d + "/列.xlsx", "<row r=\"1\">" + inlineCell("XFE1", "远").toUtf8() + "</row>");
+               },
+               kDamaged},
+        Damage{"RowPast1048576",
+               [](const QString& d) {
+                   return package(d + "/行.xlsx", "<row r=\"1048577\">" + inlineCell("A1048577", "远").toUtf8() + "</row>");
+               },
+               kDamaged},
+        Damage{"CellTextOver32767",
+               [](const QString& d) {
+                   return package(d + "/长.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+                                  "<si><t>" + QByteArray(32768, 'a') + "</t></si>");
+               },
+               kDamaged},
+        Damage{"UndecodableText",
+               [](const QString& d) {
+                   // Half a character: the bytes are written as they are.
+                   return package(d + "/码.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xE6\xB5</t></is></c></row>");
+               },
+               kDamaged},
+        Damage{"RowsOfValuesPast65536",
+               [](const QString& d) { return package(d + "/多.xlsx", rowsOfValues(65537)); },
+               workbookCause::tooManyRows()},
+        Damage{"ValueFarBelowTheNames",
+               [](const QString& d) {
+                   return package(d + "/远.xlsx", "<row r=\"1\">" + inlineCell("A1", "名").toUtf8() +
+                                                      "</row><row r=\"900000\">" + inlineCell("A900000", "值").toUtf8() +
+                                                      "</row>");
+               },
+               workbookCause::tooManyRows()},
+        Damage{"TruncatedXls",
+               [](const QString& d) {
+                   return truncated(writeXls(d + "/半.xls",
+                                             "book = xlwt.Workbook(encoding='utf-8')\n"
+                                             "sheet = book.add_sheet('a')\n"
+                                             "for r in range(2000):\n"
+                                             "    sheet.write(r, 0, '浙江省杭州市%d' % r)\n"
+                                             "book.save(PATH)\n"));
+               },
+               kDamaged},
+        Damage{"XlsTheLibraryCannotSurvive", [](const QString& d) { return crashingXls(d + "/崩.xls"); }, kDamaged},
+        Damage{"NotBiff", [](const QString& d) { return written(d + "/假.xls", QByteArray(4096, '\x01')); }, kDamaged},
+        Damage{"CsvQuoteNeverClosed",
+               [](const QString& d) { return written(d + "/引.csv", "名,号\n\"张三,1\n李四,2\n"); }, kDamaged},
+        Damage{"CsvNeitherUtf8NorGb18030",
+               [](const QString& d) { return written(d + "/码.csv", "名,号\n\x80\xFF,1\n"); }, kDamaged},
+        Damage{"Missing", [](const QString& d) { return d + "/没有.xlsx"; }, workbookCause::unreadable()}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(WorkbookLimitsTest, TheLegacyRowLimitItselfOpens)
+{
+    QTemporaryDir dir;
+    const Workbook book = openWorkbook(package(dir.filePath(QStringLiteral("满.xlsx")), rowsOfValues(65536)));
+    ASSERT_TRUE(book.isOpen()) << book.error.toStdString();
+    EXPECT_EQ(book.sheet.rowCount(), 65535);
+    EXPECT_EQ(book.sheet.text(65534, 0), "行65536");
+}
+
+} // namespace
