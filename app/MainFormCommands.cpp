@@ -42,6 +42,7 @@
 #include "records/SetClientFormUnit.h"
 #include "waybill/CompanyFormUnit.h"
 #include "waybill/CourierStatements.h"
+#include "exchange/SelectFastExcelIntoFormUnit.h"
 #include "waybill/FastPrintFormUnit.h"
 #include "waybill/SetFastNamePrintFormUnit.h"
 #include <QApplication>
@@ -186,7 +187,28 @@ void TMainForm::BatchDeleteClick()
 
 void TMainForm::ImportClick()
 {
-    notYetProvided();
+    // The import saves through the list; a refusal must not focus a control
+    // of another window.
+    TCheckDataArray checks = Query->checkRules();
+    if (!checks.isEmpty()) {
+        checks[0].focusControl = {};
+        Query->SetCheckRules(checks);
+    }
+    Query->DisableControls();
+    {
+        TSelectFastExcelIntoForm form(m_dm.MainDatabase(), *Query, this);
+        try {
+            form.exec();
+        } catch (...) {
+            Query->EnableControls();
+            throw;
+        }
+    }
+    Query->EnableControls();
+    if (Query->isOpen()) {
+        Query->CloseQuery();
+        Query->OpenQuery();
+    }
 }
 
 void TMainForm::FindClick()
