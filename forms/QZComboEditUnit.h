@@ -91,8 +91,8 @@ public:
     // ReadOnly of the data link: the box never writes its field.
     void setLinkReadOnly(bool readOnly) { m_binding.link().setReadOnly(readOnly); }
 
-    // The select action, run by Enter in the box; it answers whether a
-    // value was taken. None set: Enter moves on as in any box.
+    // The select action, run by Enter in the box; it answers whether Enter
+    // may go on (a value was taken). None set: Enter moves on as in any box.
     void setSelectAction(std::function<bool()> action) { m_selectAction = std::move(action); }
     bool hasSelectAction() const { return bool(m_selectAction); }
     // Asked by the window's Enter navigation before it moves on: a taken

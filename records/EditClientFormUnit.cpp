@@ -147,8 +147,8 @@ void TEditClientForm::wireChoices()
     for (auto it = m_comboEdits.cbegin(); it != m_comboEdits.cend(); ++it) {
         const QString column = it.key();
         TQZDBComboEdit* combo = it.value();
-        std::function<bool()> button;
-        std::function<bool()> select;
+        std::function<PickOutcome()> button;
+        std::function<PickOutcome()> select;
         if (!clientPickListTable(column).isEmpty()) {
             button = select = [this, column] { return pickFromList(column); };
         } else if (column == u"FAST_NAME") {
@@ -162,27 +162,39 @@ void TEditClientForm::wireChoices()
         }
         connect(combo, &TQZCustomComboEdit::buttonClicked, this, [this, combo, button] {
             guardedCall([button] { button(); });
-            // The person goes on from the box, whichever way the list closed.
-            if (combo->isVisible())
-                combo->setFocus();
+            backToBox(combo);
         });
-        combo->setSelectAction([select] {
-            bool taken = false;
-            guardedCall([&] { taken = select(); });
-            return taken;
+        // Enter stays only when the person closed a list or picker without a
+        // value; where nothing was offered it moves on as in any box.
+        combo->setSelectAction([this, combo, select] {
+            PickOutcome outcome = PickOutcome::Cancelled;
+            guardedCall([&] { outcome = select(); });
+            if (outcome != PickOutcome::NotOffered)
+                backToBox(combo);
+            return outcome != PickOutcome::Cancelled;
         });
     }
 }
 
+// The person goes on from the box, whichever way the list or picker closed.
+void TEditClientForm::backToBox(QWidget* box)
+{
+    activateWindow();
+    if (box->isVisible())
+        box->setFocus();
+}
+
 void TEditClientForm::formShow()
 {
-    TQZBasePopEditShowForm::formShow();
+    // The controls are bound before the inherited show hands the data
+    // source its rights, so it colours and locks the ones in use.
     m_rows = m_fieldQuery ? readClientFieldRows(*m_fieldQuery) : ClientFieldRows();
     m_layout = planEditorLayout(m_rows);
+    applyLayout();
+    TQZBasePopEditShowForm::formShow();
     if (dataSet() && ReadSettingFlag(database(), QStringLiteral("检查发件编号重复")))
         m_orderCheck = std::make_unique<OrderNumberCheckHold>(*dataSet(), QZDBEdit_CLIENT_ORDER_ID,
                                                               m_layout.labels[1].caption);
-    applyLayout();
     if (editingRecord())
         focusOrderNumber();
 }
@@ -265,42 +277,42 @@ QString TEditClientForm::captionOf(const QString& column) const
     return runWide().FieldCaptions.value(column);
 }
 
-bool TEditClientForm::pickFromList(const QString& column)
+TEditClientForm::PickOutcome TEditClientForm::pickFromList(const QString& column)
 {
     if (!editingRecord())
-        return false;
+        return PickOutcome::NotOffered;
     TSelectEditForm list(database(), this);
     list.Setup(column, captionOf(column), clientPickListTable(column));
     if (list.exec() != QDialog::Accepted)
-        return false;
+        return PickOutcome::Cancelled;
     dataSet()->setFieldValue(column, list.chosenValue());
-    return true;
+    return PickOutcome::Taken;
 }
 
-bool TEditClientForm::pickCourier()
+TEditClientForm::PickOutcome TEditClientForm::pickCourier()
 {
     if (!editingRecord() || !m_windows.chooseCourier)
-        return false;
+        return PickOutcome::NotOffered;
     const std::optional<ChosenCourier> courier = m_windows.chooseCourier(this, CourierRights);
     if (!courier)
-        return false;
+        return PickOutcome::Cancelled;
     dataSet()->setFieldValue(QStringLiteral("FAST_NAME"), courier->name);
     dataSet()->setFieldValue(QStringLiteral("FAST_MONEY"), courier->standardMoney);
-    return true;
+    return PickOutcome::Taken;
 }
 
-bool TEditClientForm::pickDate(const QString& column, bool onlyWhenEmpty)
+TEditClientForm::PickOutcome TEditClientForm::pickDate(const QString& column, bool onlyWhenEmpty)
 {
     if (!editingRecord())
-        return false;
+        return PickOutcome::NotOffered;
     const QString current = dataSet()->fieldText(column);
     if (onlyWhenEmpty && !current.trimmed().isEmpty())
-        return false;
+        return PickOutcome::NotOffered;
     const QString chosen = SelectDate(current, runWide().WorkDate);
     if (chosen.isEmpty())
-        return false;
+        return PickOutcome::Cancelled;
     dataSet()->setFieldValue(column, chosen);
-    return true;
+    return PickOutcome::Taken;
 }
 
 void TEditClientForm::focusOrderNumber()

@@ -67,10 +67,14 @@ private:
     void placeOnMainWindow();
 
     bool editingRecord() const;
+    void backToBox(QWidget* box);
     QString captionOf(const QString& column) const;
-    bool pickFromList(const QString& column);
-    bool pickCourier();
-    bool pickDate(const QString& column, bool onlyWhenEmpty);
+    // What became of a pick: nothing offered (browsing, a filled date on
+    // Enter), a value taken, or the list or picker closed without one.
+    enum class PickOutcome { NotOffered, Taken, Cancelled };
+    PickOutcome pickFromList(const QString& column);
+    PickOutcome pickCourier();
+    PickOutcome pickDate(const QString& column, bool onlyWhenEmpty);
 
     void addClick();
     void editClick();

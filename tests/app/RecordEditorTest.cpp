@@ -59,6 +59,15 @@ void grantRights(Database& db, const QString& program, Grant g)
                                 .arg(compose, programId, yes(g.add), yes(g.browse), yes(g.print))));
 }
 
+// The courier a new installation comes with.
+void insertSampleCourier(Database& db)
+{
+    ASSERT_TRUE(ExecSql(db, QStringLiteral("INSERT INTO QZ_FAST_NAME_TABLE (FAST_ID, FAST_NAME, FAST_STANDARD_MONEY, "
+                                           "FAST_DEFAULT, FAST_NAME_WIDTH, FAST_NAME_HEIGHT, FAST_TOP, FAST_BOTTOM, "
+                                           "FAST_LEFT, PICTURE_EXTNAME) "
+                                           "VALUES ('000000000001', '示例快递', 10, '是', 230, 127, 0, 0, 0, '.JPG')")));
+}
+
 void insertRecord(Database& db, const QString& id, const QString& name, const QString& orderId)
 {
     ASSERT_TRUE(ExecSql(db, QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME, CLIENT_ORDER_ID, "
@@ -81,6 +90,7 @@ protected:
         runWide().CurrentUserId = QStringLiteral("G001");
         runWide().CurrentUserName = QStringLiteral("张三");
         runWide().IsSystemUser = true;
+        insertSampleCourier(t.db());
     }
     void TearDown() override
     {
@@ -119,6 +129,13 @@ protected:
     }
 
     static void press(TEditClientForm* editor, Qt::Key key) { test::pressKey(editor, key); }
+
+    // A picker has closed: the window manager gives the editor back the focus.
+    static void backIn(TEditClientForm* editor)
+    {
+        QApplication::setActiveWindow(editor);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+    }
 
     QList<QStringList> rows(const QString& columns)
     {
@@ -225,11 +242,13 @@ TEST_F(RecordEditor, PickListsServeOnlyWhileEditingAndTakeTheChosenValue)
         });
         province->setFocus();
         press(e, Qt::Key_Return);
+        backIn(e);
         EXPECT_EQ(province->text(), QString());
         EXPECT_EQ(QApplication::focusWidget(), province);
         // Chosen by Enter: the value comes in and the focus moves on.
         test::actInNextModal<TSelectEditForm>([](TSelectEditForm* list) { test::pressKey(list, Qt::Key_F3); });
         press(e, Qt::Key_Return);
+        backIn(e);
         EXPECT_EQ(province->text(), QStringLiteral("北京"));
         EXPECT_EQ(QApplication::focusWidget(), e->edit(QStringLiteral("TEXT_FIELD3")));
         press(e, Qt::Key_F8);
@@ -253,11 +272,13 @@ TEST_F(RecordEditor, AChosenCourierFillsNameAndFeeAndCancelChangesNeither)
         TQZDBComboEdit* courier = e->comboEdit(QStringLiteral("FAST_NAME"));
         test::actInNextModal<TSelectFastNameForm>([](TSelectFastNameForm*) {});
         QTest::mouseClick(courier->button(), Qt::LeftButton);
+        backIn(e);
         EXPECT_EQ(courier->text(), QString());
         EXPECT_EQ(e->edit(QStringLiteral("FAST_MONEY"))->text(), QString());
 
         test::actInNextModal<TSelectFastNameForm>([](TSelectFastNameForm* list) { test::pressKey(list, Qt::Key_F3); });
         QTest::mouseClick(courier->button(), Qt::LeftButton);
+        backIn(e);
         EXPECT_EQ(courier->text(), QStringLiteral("示例快递"));
         EXPECT_EQ(e->edit(QStringLiteral("FAST_MONEY"))->text(), QStringLiteral("10"));
         press(e, Qt::Key_F9);
@@ -285,6 +306,7 @@ TEST_F(RecordEditor, AnEmptyDateFieldsPickerOpensAtTheWorkDate)
         });
         date->setFocus();
         press(e, Qt::Key_Return);
+        backIn(e);
         EXPECT_EQ(opened, QDate(2026, 3, 7));
         EXPECT_EQ(date->text(), QStringLiteral("2026-03-07"));
         // Filled: Enter moves on without the picker.
@@ -296,12 +318,15 @@ TEST_F(RecordEditor, AnEmptyDateFieldsPickerOpensAtTheWorkDate)
     });
 }
 
+// The empty list's refusal cannot be reached here: the print button is
+// off while the list is empty (see the rules' test).
 TEST_F(RecordEditor, F11RefusesWithItsMessagesElseOpensThePrintWindowWithoutBatchPrinting)
 {
     grant({}, {true, true, false});
+    insertRecord(t.db(), QStringLiteral("260307000001"), QStringLiteral("王五"), QStringLiteral("A-0001"));
     open();
     // No right to browse the couriers.
-    inEditor(Qt::Key_F5, [this](TEditClientForm* e) {
+    inEditor(Qt::Key_F6, [this](TEditClientForm* e) {
         press(e, Qt::Key_F9);
         port.clear();
         press(e, Qt::Key_F11);
@@ -311,16 +336,6 @@ TEST_F(RecordEditor, F11RefusesWithItsMessagesElseOpensThePrintWindowWithoutBatc
     ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("UPDATE SYS_RIGHT_TABLE SET BROWSE_RIGHT = '是'")));
     form.reset();
     open();
-    // An empty list: the new record was cancelled.
-    inEditor(Qt::Key_F5, [this](TEditClientForm* e) {
-        press(e, Qt::Key_F9);
-        port.clear();
-        press(e, Qt::Key_F11);
-        EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有快件记录,不能打印快递单")});
-        press(e, Qt::Key_F12);
-    });
-    insertRecord(t.db(), QStringLiteral("260307000001"), QStringLiteral("王五"), QStringLiteral("A-0001"));
-    form->LoadNode();
     // A record and a courier: the print window, for one record only.
     inEditor(Qt::Key_F6, [this](TEditClientForm* e) {
         press(e, Qt::Key_F9);
@@ -329,11 +344,12 @@ TEST_F(RecordEditor, F11RefusesWithItsMessagesElseOpensThePrintWindowWithoutBatc
             batchHidden = print->button_all_print->isHidden();
             print->close();
         });
+        port.clear();
         press(e, Qt::Key_F11);
         EXPECT_TRUE(batchHidden);
+        backIn(e);
         // No courier left.
         ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("DELETE FROM QZ_FAST_NAME_TABLE")));
-        port.clear();
         press(e, Qt::Key_F11);
         EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有快递名称资料，不可以打印快件记录")});
         press(e, Qt::Key_F12);
@@ -387,6 +403,8 @@ TEST_F(RecordEditor, ADoubleClickOpensTheRecordForBrowsing)
     while (form->DBGrid1->isColumnHidden(column))
         ++column;
     const QRect cell = form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, column));
+    // A double click is a click and a second one at once.
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_TRUE(shown);
 }
