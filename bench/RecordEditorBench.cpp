@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -151,14 +152,16 @@ void saveFigures(Database& db)
     setClock([&now] { return now; });
     RecordList list(db);
     auto editor = openEditor(db, list);
-    QList<double> editorSaves;
+    QList<double> editorSaves, editorCpu;
     for (int i = 0; i < kSaves; ++i) {
         now = now.addSecs(1);
         editor->Button_add->runHandler();
         fillRecord(list.records, i);
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpu = std::clock();
         editor->button_save->runHandler();
+        editorCpu << double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
         editorSaves << double(timer.nsecsElapsed()) / 1e6;
         if (list.records.isEditing()) {
             std::fprintf(stderr, "save %d refused\n", i);
@@ -168,20 +171,25 @@ void saveFigures(Database& db)
     editor.reset();
 
     // The query component alone, the same rules and record.
-    QList<double> querySaves;
+    QList<double> querySaves, queryCpu;
     for (int i = 0; i < kSaves; ++i) {
         now = now.addSecs(1);
         list.records.AppendRecord();
         fillRecord(list.records, kSaves + i);
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpu = std::clock();
         list.records.SaveRecord();
+        queryCpu << double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
         querySaves << double(timer.nsecsElapsed()) / 1e6;
     }
     setClock({});
+    // Each save waits for its own fsync; the processor time shows the rest.
     std::printf("F8 on a new record, %d records in the table, duplicate check and automatic numbering on: "
-                "%.2f ms per save; the query component alone %.2f ms: %.2fx\n",
-                kRows, median(editorSaves), median(querySaves), median(editorSaves) / median(querySaves));
+                "%.2f ms per save (%.3f ms processor time); the query component alone %.2f ms (%.3f ms): "
+                "%.2fx processor time\n",
+                kRows, median(editorSaves), median(editorCpu), median(querySaves), median(queryCpu),
+                median(editorCpu) / median(queryCpu));
 }
 
 } // namespace
