@@ -17,6 +17,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindowStateChangeEvent>
@@ -69,6 +71,7 @@ TEditClientForm::TEditClientForm(Database& db, QWidget* parent)
     // The check button belongs to the family; this editor does not check records.
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_Ok->hide();
+    fitButtonRow();
 
     buildFields();
     buildFixedLine();
@@ -81,6 +84,18 @@ TEditClientForm::TEditClientForm(Database& db, QWidget* parent)
 }
 
 TEditClientForm::~TEditClientForm() = default;
+
+// The eleven shown buttons share the window's 807 pixels.
+void TEditClientForm::fitButtonRow()
+{
+    constexpr int kButtonWidth = 68;
+    Panel2->layout()->setContentsMargins(8, 8, 8, 8);
+    Panel2->layout()->setSpacing(3);
+    for (QPushButton* button : Panel2->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        button->setMinimumWidth(0);
+        button->setFixedWidth(kButtonWidth);
+    }
+}
 
 void TEditClientForm::buildFields()
 {
@@ -106,6 +121,7 @@ void TEditClientForm::buildFields()
             box = edit;
         } else {
             auto* combo = new TQZDBComboEdit(Panel1);
+            combo->setGlyphKind(TGlyphKind::gkDropDown);
             if (control.kind == FieldControlKind::DateEdit)
                 combo->setEditType(TEditTypes::etDate);
             m_comboEdits.insert(column, combo);
@@ -123,8 +139,6 @@ void TEditClientForm::buildFixedLine()
 {
     QZDBEdit9->setObjectName(QStringLiteral("QZDBEdit9"));
     QZDBEdit9->setEditType(TEditTypes::etInteger);
-    QZDBEdit9->setDataSource(DS);
-    QZDBEdit9->setDataField(QStringLiteral("CLIENT_POSTCODE_WIDTH"));
     QZDBEdit9->setGeometry(465, kFixedLineTop, 110, 20);
     Label23->setObjectName(QStringLiteral("Label23"));
     Label23->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -134,8 +148,6 @@ void TEditClientForm::buildFixedLine()
     // The list is filled before the box shows a row's value, which it must find in it.
     QZDBComboBox1->setDropDownList(true);
     QZDBComboBox1->replaceItems({kNotPrintedText, kPrintedText});
-    QZDBComboBox1->setDataSource(DS);
-    QZDBComboBox1->setDataField(QStringLiteral("STATUS"));
     QZDBComboBox1->setGeometry(666, kFixedLineTop, 135, 20);
     STOP_RIGHT->setObjectName(QStringLiteral("STOP_RIGHT"));
     STOP_RIGHT->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -223,6 +235,13 @@ void TEditClientForm::applyLayout()
             box->setGeometry(place.rect);
         box->setVisible(place.visible);
     }
+    // Bound with the rest, once the records are handed over, so they show
+    // the record's values from the start.
+    QZDBEdit9->setDataSource(DS);
+    QZDBEdit9->setDataField(QStringLiteral("CLIENT_POSTCODE_WIDTH"));
+    QZDBComboBox1->setDataSource(DS);
+    QZDBComboBox1->setDataField(QStringLiteral("STATUS"));
+
     QWidget* previous = nullptr;
     for (const EditorControlPlace* place : m_layout.tabChain()) {
         QWidget* box = Panel1->findChild<QWidget*>(place->controlName, Qt::FindDirectChildrenOnly);

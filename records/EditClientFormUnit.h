@@ -60,6 +60,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitButtonRow();
     void buildFields();
     void buildFixedLine();
     void wireChoices();
