@@ -397,6 +397,11 @@ TEST_F(RecordEditor, ADoubleClickOpensTheRecordForBrowsing)
         shown = true;
         EXPECT_FALSE(form->Query->isEditing());
         EXPECT_EQ(e->edit(QStringLiteral("CLIENT_NAME"))->text(), QStringLiteral("王五"));
+        // Restored after a minimise, the editor comes back lower down.
+        e->setWindowState(Qt::WindowMinimized);
+        e->setWindowState(Qt::WindowNoState);
+        EXPECT_EQ(e->pos().y(), 160);
+        backIn(e);
         press(e, Qt::Key_F12);
     });
     int column = 0;
