@@ -5,6 +5,7 @@
 #include "app/MainWindowStartup.h"
 #include "app/RegistryStore.h"
 #include "app/SetAutoIDFormUnit.h"
+#include "app/RecordEditorWindows.h"
 #include "app/StrayTableFiles.h"
 #include "common/AppErrors.h"
 #include "forms/ApplicationErrorHandler.h"
@@ -35,6 +36,7 @@
 #include "forms/ChildWindowOpener.h"
 #include "forms/WindowActivation.h"
 #include "records/DateNodes.h"
+#include "records/EditClientFormUnit.h"
 #include "records/BatchDelete.h"
 #include "records/ClientFieldSettings.h"
 #include "records/FindFormDialogUnit.h"
@@ -125,22 +127,41 @@ void TMainForm::recordEditorGuards(bool forAdd)
     if (!forAdd && (!Query->isOpen() || Query->isEmpty()))
         throw SilentAbort();
     seedFieldConfiguration();
-    notYetProvided();
+}
+
+void TMainForm::openRecordEditor(RecordEditorStart start)
+{
+    recordEditorGuards(start == RecordEditorStart::Add);
+    auto editor = std::make_unique<TEditClientForm>(m_dm.MainDatabase(), this);
+    editor->setRecords(Query);
+    editor->Rights = RecordRights;
+    editor->CourierRights = CourierRights;
+    editor->setFieldQuery(QyFieldName);
+    editor->setPrintFields(FieldLists.printFields);
+    editor->setWindows(recordEditorWindows(m_dm.MainDatabase()));
+    if (start == RecordEditorStart::Add) {
+        if (!Query->AppendRecord())
+            throw SilentAbort();
+    } else if (start == RecordEditorStart::Edit) {
+        Query->EditRecord();
+    }
+    BringWindowForward(editor.get());
+    editor->exec();
 }
 
 void TMainForm::AddClick()
 {
-    recordEditorGuards(true);
+    openRecordEditor(RecordEditorStart::Add);
 }
 
 void TMainForm::EditClick()
 {
-    recordEditorGuards(false);
+    openRecordEditor(RecordEditorStart::Edit);
 }
 
 void TMainForm::GridDoubleClick()
 {
-    recordEditorGuards(false);
+    openRecordEditor(RecordEditorStart::Browse);
 }
 
 void TMainForm::DeleteClick()

@@ -188,6 +188,9 @@ private:
     bool childWindowsOpen() const;
     void notYetProvided();
     void recordEditorGuards(bool forAdd);
+    // The record editor on the record list, modal, freed when it closes.
+    enum class RecordEditorStart { Add, Edit, Browse };
+    void openRecordEditor(RecordEditorStart start);
     void chooseDateFieldFromSettings();
     bool storeSetting(const QString& name, const QString& value);
     void colorCell(const QString& fieldName, int row, bool selected, QColor& background, QColor& text);

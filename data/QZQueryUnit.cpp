@@ -66,6 +66,14 @@ void TQZQuery::SetCheckRules(TCheckDataArray rules)
     m_capturedCheckValues = QList<std::array<QString, kCheckPartCount>>(m_checkRules.size());
 }
 
+TCheckData* TQZQuery::checkRuleFor(const QString& fieldName)
+{
+    for (TCheckData& check : m_checkRules)
+        if (check.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &check;
+    return nullptr;
+}
+
 QString TQZQuery::capturedCheckValue(int check, int part) const
 {
     if (check < 0 || check >= m_capturedCheckValues.size() || part < 0 || part >= kCheckPartCount)

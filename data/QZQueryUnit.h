@@ -101,6 +101,10 @@ public:
     void SetEditRules(TEditDataArray rules) { m_editRules = std::move(rules); }
     const TFieldsDataArray& fieldRules() const { return m_fieldRules; }
     const TCheckDataArray& checkRules() const { return m_checkRules; }
+    // The query's own check of a column, for a window that points its
+    // focus and message elsewhere while it is open; the values captured
+    // when editing started stay. Null when no check names the column.
+    TCheckData* checkRuleFor(const QString& fieldName);
     const TInsertDataArray& insertRules() const { return m_insertRules; }
     const TEditDataArray& editRules() const { return m_editRules; }
     // The text a check part's field had when editing started (its literal

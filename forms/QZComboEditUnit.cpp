@@ -161,6 +161,13 @@ TQZDBComboEdit::TQZDBComboEdit(QWidget* parent)
     connect(this, &QLineEdit::textChanged, &m_binding, &QZDBBinding::textEdited);
 }
 
+bool TQZDBComboEdit::handleEnterKey()
+{
+    if (!m_selectAction)
+        return false;
+    return !m_selectAction();
+}
+
 void TQZDBComboEdit::focusInEvent(QFocusEvent* event)
 {
     TQZCustomComboEdit::focusInEvent(event);

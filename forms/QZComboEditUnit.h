@@ -4,6 +4,8 @@
 
 #include <QIcon>
 
+#include <functional>
+
 class QToolButton;
 
 namespace qz {
@@ -89,10 +91,21 @@ public:
     // ReadOnly of the data link: the box never writes its field.
     void setLinkReadOnly(bool readOnly) { m_binding.link().setReadOnly(readOnly); }
 
+    // The select action, run by Enter in the box; it answers whether Enter
+    // may go on (a value was taken). None set: Enter moves on as in any box.
+    void setSelectAction(std::function<bool()> action) { m_selectAction = std::move(action); }
+    bool hasSelectAction() const { return bool(m_selectAction); }
+    // Asked by the window's Enter navigation before it moves on: a taken
+    // value lets the focus move, none keeps it here.
+    Q_INVOKABLE bool handleEnterKey();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<bool()> m_selectAction;
 };
 
 } // namespace qz

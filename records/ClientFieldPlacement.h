@@ -44,6 +44,9 @@ struct PlacedField {
 struct FieldPlacementPlan {
     std::array<std::optional<PlacedField>, kSlotCount + 1> places;  // index 0 unused
     std::array<QString, kSlotCount + 1> captions;
+    // Controls bound to their column without a place on the grid: rows at
+    // position 1 or above 20 that are none of the three fixed fields.
+    QList<PlacedField> boundOnly;
 
     const std::optional<PlacedField>& at(int slot) const { return places.at(slot); }
     QString captionAt(int slot) const { return captions.at(slot); }
@@ -72,5 +75,46 @@ int positionOfSlot(int slot);
 ClientFieldRows defaultFieldLayout();
 
 inline constexpr char16_t kUndefinedCaption[] = u"未定义";
+
+// One field control of the record editor as the layout leaves it.
+struct EditorControlPlace {
+    QString controlName;
+    QString fieldName;
+    FieldControlKind kind = FieldControlKind::Edit;
+    bool bound = false;   // bound to its column
+    bool visible = false; // on the grid and in the tab chain
+    QRect rect;           // where it stands when visible
+    int tabOrder = 0;     // its place in the tab chain when visible
+};
+
+// One caption label of the editor, Label1 to Label22.
+struct EditorLabelPlace {
+    QString caption;
+    bool visible = false;
+    QRect rect; // right-aligned text, just left of its field and 4 pixels lower
+};
+
+// The record editor's whole field layout: every control of every column
+// with its binding, place and tab order, and the 22 labels. Fields widen
+// over the empty places that follow them in their row, and empty rows close
+// up under the address and remarks lines.
+struct EditorLayout {
+    QList<EditorControlPlace> controls; // every field control, bound or not
+    std::array<EditorLabelPlace, kSlotCount + 1> labels; // index 0 unused
+
+    const EditorControlPlace* control(const QString& controlName) const;
+    // The visible controls in tab order.
+    QList<const EditorControlPlace*> tabChain() const;
+};
+
+EditorLayout planEditorLayout(const ClientFieldRows& rows);
+
+// The names and kinds of the editor's field controls: an edit box for every
+// column typed directly, a drop-down input for every column chosen or dated.
+QList<FieldControl> editorFieldControls();
+
+// The label of a field place: the caption's right edge stands 3 pixels left
+// of the field, its top 4 pixels below the field's.
+QRect labelRectFor(const QRect& field);
 
 } // namespace qz

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -187,16 +188,24 @@ TEST_F(MainWindow, ButtonsFollowTheRecordRightsAndKeysOnlyPressEnabledButtons)
     EXPECT_TRUE(port.messages().isEmpty()) << port.texts().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(MainWindow, WithTheAddRightF5RunsTheAddGuardsAndF8AsksFirst)
+TEST_F(MainWindow, WithTheAddRightF5OpensTheEditorOnANewRecordAndF8AsksFirst)
 {
     grantRecordRights(t.db(), QStringLiteral("G001"), QStringLiteral("发件记录录入编辑"), true, true);
     insertRecord(t.db(), QStringLiteral("260307000001"), QStringLiteral("张三丰"), QStringLiteral("2026-03-07"));
     open();
     EXPECT_TRUE(form->Button_Save->isEnabled());
     form->DBGrid1->setFocus();
+    bool editorShown = false;
+    test::actInNextModal<QDialog>([this, &editorShown](QDialog* editor) {
+        editorShown = editor->objectName() == QStringLiteral("EditClientForm");
+        EXPECT_TRUE(form->Query->isEditing()) << "the new record is appended before the editor shows";
+        QTest::keyClick(editor, Qt::Key_F9);
+        QTest::keyClick(editor, Qt::Key_F12);
+    });
     press(Qt::Key_F5);
-    EXPECT_EQ(port.texts(), QStringList{TMainForm::notYetProvidedText()});
-    port.clear();
+    EXPECT_TRUE(editorShown);
+    EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(QLatin1Char('|')).toStdString();
+    form->DBGrid1->setFocus();
     port.queueAnswers({false});
     press(Qt::Key_F8);
     EXPECT_EQ(port.texts(), QStringList{QStringLiteral("是否开始批量删除 ?")});

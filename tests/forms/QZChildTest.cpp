@@ -4,6 +4,7 @@
 #include "forms/ChildFormMessages.h"
 #include "common/MessagePort.h"
 #include "forms/QZChildUnit.h"
+#include "forms/QZComboEditUnit.h"
 #include "common/RecordingMessagePort.h"
 #include "common/RunWideValues.h"
 #include "common/AppErrors.h"
@@ -137,6 +138,26 @@ TEST_F(ChildForm, AComboEditsSelectionGetsEnterFirst)
     selecting->listDropped = false;
     EXPECT_NE(press(Qt::Key_Return), selecting);
     EXPECT_EQ(selecting->enterSeen, 2);
+}
+
+TEST_F(ChildForm, ADataComboEditsSelectActionDecidesWhetherEnterMovesOn)
+{
+    auto* box = new TQZDBComboEdit(form);
+    form->layout()->addWidget(box);
+    showActive();
+    box->setFocus();
+    EXPECT_NE(press(Qt::Key_Return), box) << "without a select action Enter moves on";
+    int runs = 0;
+    bool taken = false;
+    box->setSelectAction([&] {
+        ++runs;
+        return taken;
+    });
+    box->setFocus();
+    EXPECT_EQ(press(Qt::Key_Return), box) << "no value taken: the focus stays";
+    taken = true;
+    EXPECT_NE(press(Qt::Key_Return), box) << "a value taken: on to the next box";
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(ChildForm, AFormWhoseDataSetIsBeingAddedToRefusesToCloseUntilCancelled)
