@@ -1,7 +1,8 @@
 // Reading a workbook for the batch import: 10,000 rows of 30 columns (shared
 // strings, numbers, dates) as .xlsx, the same sheet as .xls and as .csv.
-// Prints the median rows per second of several opens, the peak memory growth
-// of an open, and beside each the floor of its bare work: inflating the
+// Prints the median rows per second of several opens (of wall time and of
+// processor time, the reading process of .xls included), the peak memory
+// growth of an open in this process, and beside each the floor of its bare work: inflating the
 // parts without parsing them, the legacy library reading its cells, decoding
 // the text file. A timed command, not a check.
 //   qz_workbook_read_bench [ROWS [xlsx|xls|csv]]
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <freexl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -148,12 +150,20 @@ double peakMb()
     return 0;
 }
 
+// Processor time of this process and of the reading processes it waited for
+// (the legacy format is read in a child).
 double cpuSeconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    double seconds = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
 }
+
 
 void resetPeak()
 {

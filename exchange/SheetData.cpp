@@ -94,6 +94,11 @@ bool takeText(QByteArrayView& in, QString& text)
 QByteArray SheetData::toBytes() const
 {
     QByteArray out;
+    qsizetype size = 4 * 4 + m_texts.size() * 2 + qsizetype(m_cells.size() * sizeof(Cell)) +
+                     qsizetype(m_rowStart.size() * sizeof(std::uint32_t));
+    for (const QString& name : m_columnNames)
+        size += 4 + name.size() * 2;
+    out.reserve(size);
     put(out, m_texts.utf16(), std::size_t(m_texts.size()));
     put(out, m_cells.data(), m_cells.size());
     put(out, m_rowStart.data(), m_rowStart.size());

@@ -142,52 +142,77 @@ qint64 dataSegmentBytes()
     return 0;
 }
 
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    for (qsizetype written = 0; written < size;) {
+        const ssize_t n = ::write(fd, data + written, size_t(size - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+// The answer: its kind, the size of what follows, the sheet's bytes.
 [[noreturn]] void answerAndExit(int fd, const QString& path)
 {
     const rlimit room{rlim_t(dataSegmentBytes()) + kLibraryRoom, rlim_t(dataSegmentBytes()) + kLibraryRoom};
     setrlimit(RLIMIT_DATA, &room);
-    QByteArray answer;
+    char kind = kSheet;
+    QByteArray sheet;
     try {
-        answer = QByteArray(1, kSheet) + readSheetHere(path).toBytes();
+        sheet = readSheetHere(path).toBytes();
     } catch (const WorkbookDamage& damage) {
-        answer = QByteArray(1, answerFor(damage.cause()));
+        kind = answerFor(damage.cause());
     } catch (const std::bad_alloc&) {
-        answer = QByteArray(1, kTooLarge);
+        kind = kTooLarge;
     }
-    for (qsizetype written = 0; written < answer.size();) {
-        const ssize_t n = ::write(fd, answer.constData() + written, size_t(answer.size() - written));
-        if (n <= 0)
-            _exit(1);
-        written += n;
-    }
-    _exit(0);
+    const qint64 size = sheet.size();
+    const bool sent = writeAll(fd, &kind, 1) && writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size) &&
+                      writeAll(fd, sheet.constData(), sheet.size());
+    _exit(sent ? 0 : 1);
 }
 
-// Everything the reading process writes, up to the limit and the time limit.
-QByteArray collectAnswer(int fd, pid_t child)
+// Reads exactly `size` bytes into `data` before the deadline.
+bool readAll(int fd, char* data, qsizetype size, const QElapsedTimer& clock)
 {
-    QByteArray answer;
-    QElapsedTimer clock;
-    clock.start();
-    char buffer[65536];
-    for (;;) {
+    for (qsizetype got = 0; got < size;) {
         const qint64 left = kTimeLimitMs - clock.elapsed();
         pollfd wait{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&wait, 1, int(left)) == 0) {
-            kill(child, SIGKILL); // the library hangs on this file
-            return {};
-        }
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (left <= 0 || ::poll(&wait, 1, int(left)) == 0)
+            return false;
+        const ssize_t n = ::read(fd, data + got, size_t(size - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return answer;
-        answer.append(buffer, n);
-        if (answer.size() > kMaxAnswer) {
-            kill(child, SIGKILL);
-            return QByteArray(1, kTooLarge);
-        }
+            return false;
+        got += n;
     }
+    return true;
+}
+
+// The reading process's answer: its kind first, then the sheet's bytes.
+// Empty when the process died, overran its time or sent too much.
+QByteArray collectAnswer(int fd, pid_t child)
+{
+    QElapsedTimer clock;
+    clock.start();
+    char kind = kDamaged;
+    qint64 size = 0;
+    if (!readAll(fd, &kind, 1, clock) || !readAll(fd, reinterpret_cast<char*>(&size), sizeof size, clock) ||
+        size < 0 || size > kMaxAnswer) {
+        kill(child, SIGKILL); // a hang, or an answer no sheet gives
+        return {};
+    }
+    QByteArray answer(1 + size, Qt::Uninitialized);
+    answer[0] = kind;
+    if (!readAll(fd, answer.data() + 1, size, clock)) {
+        kill(child, SIGKILL);
+        return {};
+    }
+    return answer;
 }
 
 } // namespace
@@ -220,8 +245,7 @@ SheetData readXlsSheet(const QString& path)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (answer.isEmpty() || (!finished && answer.at(0) != kTooLarge))
+    if (answer.isEmpty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw WorkbookDamage(workbookCause::damaged());
     if (answer.at(0) != kSheet)
         throw WorkbookDamage(causeOf(answer.at(0)));
