@@ -10,6 +10,7 @@
 #include "exchange/WorkbookReader.h"
 
 #include "BenchSupport.h"
+#include "BenchWorkbook.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,61 +33,12 @@ using namespace qz::bench;
 namespace {
 
 int kRows = 10000;
-constexpr int kColumns = 30;
+constexpr int kColumns = kWorkbookColumns;
 constexpr int kRuns = 7;
-
-// The sheet's cells: 12 texts (a third of them repeating), 10 numbers, 8 dates.
-enum class Kind { Text, Number, Date };
-Kind kindOf(int column)
-{
-    return column < 12 ? Kind::Text : column < 22 ? Kind::Number : Kind::Date;
-}
-
-QString textCell(int row, int column)
-{
-    if (column % 3 == 0)
-        return QStringLiteral("顺风快递%1").arg(column); // repeated in every row
-    if (column % 3 == 1)
-        return QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(row * 7 + column);
-    return QStringLiteral("收货人%1-%2").arg(row).arg(column);
-}
-
-double numberCell(int row, int column)
-{
-    return column % 2 ? 13800138000.0 + row : row * 0.25 + column;
-}
-
-QDate dateCell(int row, int column)
-{
-    return QDate(2024, 1, 1).addDays((row + column) % 700);
-}
 
 void writeXlsx(const QString& path)
 {
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "yyyy-mm-dd");
-    for (int column = 0; column < kColumns; ++column)
-        worksheet_write_string(sheet, 0, lxw_col_t(column), QStringLiteral("字段%1").arg(column).toUtf8().constData(), nullptr);
-    for (int row = 1; row <= kRows; ++row)
-        for (int column = 0; column < kColumns; ++column) {
-            switch (kindOf(column)) {
-            case Kind::Text:
-                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), textCell(row, column).toUtf8().constData(), nullptr);
-                break;
-            case Kind::Number:
-                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), numberCell(row, column), nullptr);
-                break;
-            case Kind::Date: {
-                const QDate d = dateCell(row, column);
-                lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(column), &when, date);
-                break;
-            }
-            }
-        }
-    workbook_close(book);
+    writeBenchXlsx(path, kRows);
 }
 
 void writeCsv(const QString& path)
@@ -95,15 +47,15 @@ void writeCsv(const QString& path)
     file.open(QIODevice::WriteOnly);
     QStringList header;
     for (int column = 0; column < kColumns; ++column)
-        header.append(QStringLiteral("字段%1").arg(column));
+        header.append(workbookColumnName(column));
     file.write(header.join(u',').toUtf8() + "\r\n");
     for (int row = 1; row <= kRows; ++row) {
         QStringList cells;
         for (int column = 0; column < kColumns; ++column) {
-            switch (kindOf(column)) {
-            case Kind::Text: cells.append(textCell(row, column)); break;
-            case Kind::Number: cells.append(QString::number(numberCell(row, column), 'f', -1)); break;
-            case Kind::Date: cells.append(dateCell(row, column).toString(Qt::ISODate)); break;
+            switch (workbookCellKind(column)) {
+            case WorkbookCell::Text: cells.append(workbookText(row, column)); break;
+            case WorkbookCell::Number: cells.append(QString::number(workbookNumber(row, column), 'f', -1)); break;
+            case WorkbookCell::Date: cells.append(workbookDate(row, column).toString(Qt::ISODate)); break;
             }
         }
         file.write(cells.join(u',').toUtf8() + "\r\n");
@@ -139,17 +91,6 @@ book.save(PATH)
     QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
 }
 
-// Peak resident memory since the last reset, in MB.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 // Processor time of this process and of the reading processes it waited for
 // (the legacy format is read in a child).
 double cpuSeconds()
@@ -164,13 +105,6 @@ double cpuSeconds()
     return seconds;
 }
 
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 struct Figures {
     double rowsPerSecond = 0;
