@@ -14,6 +14,7 @@
 #include "waybill/FastPrintFormUnit.h"
 #include "waybill/WaybillViewUnit.h"
 
+#include "BenchCouriers.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -32,48 +33,12 @@ namespace {
 
 constexpr int kRows = 20;
 
-const char* const kFields[] = {"CLIENT_NAME", "CLIENT_PHONE", "CLIENT_ADD", "CLIENT_POSTCODE", "CLIENT_ORDER_ID"};
-
-// A scanned form: boxes and captions all over, so the JPEG is as busy as a real scan.
-void writeForm(const QString& path, QColor tint)
-{
-    QImage image(2000, 1100, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(QPen(tint, 3));
-    for (int x = 20; x < 1980; x += 140) {
-        for (int y = 20; y < 1080; y += 90) {
-            p.drawRect(x, y, 120, 70);
-            p.drawText(x + 8, y + 30, QStringLiteral("收件人地址"));
-        }
-    }
-    p.end();
-    image.save(path, "JPEG", 90);
-}
-
 void fillDatabase(SqliteDatabase& db, const QString& folder)
 {
     fillClients(db, 200);
     db.execute(QStringLiteral("UPDATE QZ_CLIENT_TABLE SET CLIENT_POSTCODE_WIDTH = 7, FAST_NAME = ''"));
-    for (int c = 1; c <= 2; ++c) {
-        const QString id = QStringLiteral("C%1").arg(c);
-        db.execute(QStringLiteral("INSERT INTO QZ_FAST_NAME_TABLE (FAST_ID, FAST_NAME, FAST_DEFAULT, FAST_NAME_WIDTH, "
-                                  "FAST_NAME_HEIGHT, FAST_TOP, FAST_LEFT, FAST_BOTTOM, PICTURE_EXTNAME) "
-                                  "VALUES ('%1', '快递%1', '%2', 230, 127, 0, 0, 0, '.JPG')")
-                       .arg(id, c == 1 ? QStringLiteral("是") : QStringLiteral("否")));
-        writeForm(QDir(folder).filePath(id), c == 1 ? QColor(200, 30, 30) : QColor(30, 30, 200));
-        for (int r = 0; r < kRows; ++r) {
-            db.execute(QStringLiteral("INSERT INTO QZ_FAST_NAME_PRINT_TABLE (FIELD_RECORD_ID, FAST_ID, FIELD_NAME, "
-                                      "FIELD_FONT_NAME, FIELD_FONT_SIZE, FIELD_NAME_LEFT, FIELD_NAME_TOP, "
-                                      "FIELD_FONT_NUMBER, FIELD_TABLE_NAME) VALUES ('%1-%2', '%1', '%3', "
-                                      "'仿宋_GB2312', 10, %4, %5, 8, 'SYS_CLIENT_FIELD_TABLE')")
-                           .arg(id)
-                           .arg(r)
-                           .arg(QLatin1String(kFields[r % 5]))
-                           .arg(10 + (r % 4) * 50)
-                           .arg(10 + (r / 4) * 22));
-        }
-    }
+    for (int c = 1; c <= 2; ++c)
+        addBenchCourier(db, folder, c, kRows, 22, c == 1);
 }
 
 } // namespace

@@ -53,4 +53,38 @@ TQZLComboEdit* addCourierBoxEdit(QWidget* parent, const QString& name, const QSt
     return edit;
 }
 
+TQZLComboEdit* CourierBoxRow::edit(CourierBox box) const
+{
+    switch (box) {
+    case CourierBox::Height: return height;
+    case CourierBox::Width: return width;
+    case CourierBox::Top: return top;
+    case CourierBox::Left: return left;
+    case CourierBox::Bottom: return bottom;
+    }
+    return nullptr;
+}
+
+CourierBoxRow addCourierBoxRow(QWidget* parent, CourierBoxGroup& group, int top,
+                               const std::function<void(CourierBox, const QString&)>& changed)
+{
+    const auto add = [&](const char* name, const QString& caption, CourierBox box, int x) {
+        const int captionWidth = isSizeBox(box) ? 20 : 44;
+        return addCourierBoxEdit(parent, QString::fromLatin1(name), caption, box, group,
+                                 QRect(x, top + 2, captionWidth, 24), QRect(x + captionWidth + 2, top, 96, 26), changed);
+    };
+    CourierBoxRow row;
+    row.height = add("QZLComboEdit1", QStringLiteral("高"), CourierBox::Height, 12);
+    row.width = add("QZLComboEdit2", QStringLiteral("宽"), CourierBox::Width, 142);
+    row.top = add("QZLComboEdit3", QStringLiteral("上边距"), CourierBox::Top, 272);
+    row.left = add("QZLComboEdit4", QStringLiteral("左边距"), CourierBox::Left, 424);
+    row.bottom = add("QZLComboEdit5", QStringLiteral("下边距"), CourierBox::Bottom, 576);
+    return row;
+}
+
+void fillCourierBoxRow(CourierBoxGroup& group, const CourierBoxRow& row, std::initializer_list<CourierBox> boxes)
+{
+    group.fill(boxes, [&row](CourierBox box, const QString& text) { row.edit(box)->setText(text); });
+}
+
 } // namespace qz

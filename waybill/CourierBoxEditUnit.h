@@ -22,4 +22,22 @@ TQZLComboEdit* addCourierBoxEdit(QWidget* parent, const QString& name, const QSt
                                  CourierBoxGroup& group, QRect captionRect, QRect boxRect,
                                  std::function<void(CourierBox, const QString&)> changed);
 
+// The five boxes of the print window and the layout designer in one row of
+// `parent` at `top`: height, width, then the top, left and bottom offsets.
+struct CourierBoxRow {
+    TQZLComboEdit* height = nullptr;
+    TQZLComboEdit* width = nullptr;
+    TQZLComboEdit* top = nullptr;
+    TQZLComboEdit* left = nullptr;
+    TQZLComboEdit* bottom = nullptr;
+
+    TQZLComboEdit* edit(CourierBox box) const;
+};
+CourierBoxRow addCourierBoxRow(QWidget* parent, CourierBoxGroup& group, int top,
+                               const std::function<void(CourierBox, const QString&)>& changed);
+
+// Puts the current courier's values into the given boxes of the row, the
+// group's filling flag set.
+void fillCourierBoxRow(CourierBoxGroup& group, const CourierBoxRow& row, std::initializer_list<CourierBox> boxes);
+
 } // namespace qz

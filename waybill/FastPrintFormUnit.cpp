@@ -76,17 +76,13 @@ TFastPrintForm::TFastPrintForm(Database& db, TQZQuery& records, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("快递单大小及打印边距"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(208, 452, 844, 76);
-    const auto addBox = [this](const QString& name, const QString& caption, CourierBox box, int x) {
-        const int captionWidth = isSizeBox(box) ? 20 : 44;
-        return addCourierBoxEdit(GroupBox1, name, caption, box, m_boxes, QRect(x, 34, captionWidth, 24),
-                                 QRect(x + captionWidth + 2, 32, 96, 26),
-                                 [this](CourierBox changed, const QString& text) { boxChanged(changed, text); });
-    };
-    QZLComboEdit1 = addBox(QStringLiteral("QZLComboEdit1"), QStringLiteral("高"), CourierBox::Height, 12);
-    QZLComboEdit2 = addBox(QStringLiteral("QZLComboEdit2"), QStringLiteral("宽"), CourierBox::Width, 142);
-    QZLComboEdit3 = addBox(QStringLiteral("QZLComboEdit3"), QStringLiteral("上边距"), CourierBox::Top, 272);
-    QZLComboEdit4 = addBox(QStringLiteral("QZLComboEdit4"), QStringLiteral("左边距"), CourierBox::Left, 424);
-    QZLComboEdit5 = addBox(QStringLiteral("QZLComboEdit5"), QStringLiteral("下边距"), CourierBox::Bottom, 576);
+    m_boxRow = addCourierBoxRow(GroupBox1, m_boxes, 32,
+                                [this](CourierBox changed, const QString& text) { boxChanged(changed, text); });
+    QZLComboEdit1 = m_boxRow.height;
+    QZLComboEdit2 = m_boxRow.width;
+    QZLComboEdit3 = m_boxRow.top;
+    QZLComboEdit4 = m_boxRow.left;
+    QZLComboEdit5 = m_boxRow.bottom;
     button_pdf = new TQZPushButton(QStringLiteral("button_pdf"), QStringLiteral("输出PDF文件"), GroupBox1);
     button_pdf->setGeometry(734, 32, 98, kButtonHeight);
 
@@ -160,16 +156,8 @@ void TFastPrintForm::boxChanged(CourierBox box, const QString& text)
 
 void TFastPrintForm::fillBoxes()
 {
-    m_boxes.fill({CourierBox::Height, CourierBox::Width, CourierBox::Top, CourierBox::Left, CourierBox::Bottom},
-                 [this](CourierBox box, const QString& text) {
-                     switch (box) {
-                     case CourierBox::Height: QZLComboEdit1->setText(text); break;
-                     case CourierBox::Width: QZLComboEdit2->setText(text); break;
-                     case CourierBox::Top: QZLComboEdit3->setText(text); break;
-                     case CourierBox::Left: QZLComboEdit4->setText(text); break;
-                     case CourierBox::Bottom: QZLComboEdit5->setText(text); break;
-                     }
-                 });
+    fillCourierBoxRow(m_boxes, m_boxRow,
+                      {CourierBox::Height, CourierBox::Width, CourierBox::Top, CourierBox::Left, CourierBox::Bottom});
 }
 
 void TFastPrintForm::formShow()

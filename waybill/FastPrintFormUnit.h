@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/QZAppPopShowFormUnit.h"
+#include "waybill/CourierBoxEditUnit.h"
 #include "waybill/CourierBoxes.h"
 #include "waybill/WaybillJobs.h"
 
@@ -79,6 +80,7 @@ private:
 
     TQZQuery& m_records;
     CourierBoxGroup m_boxes;
+    CourierBoxRow m_boxRow;
     PrinterAccess m_printers;
     QString m_defaultCourier;
     QHash<QString, QString> m_company;

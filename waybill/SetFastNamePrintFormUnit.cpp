@@ -114,17 +114,13 @@ TSetFastNamePrintForm::TSetFastNamePrintForm(Database& db, TQZQuery& records, QW
     GroupBox1 = new QGroupBox(QStringLiteral("快递单大小及打印边距"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(226, 452, 826, 64);
-    const auto addBox = [this](const QString& name, const QString& caption, CourierBox box, int x) {
-        const int captionWidth = isSizeBox(box) ? 20 : 44;
-        return addCourierBoxEdit(GroupBox1, name, caption, box, m_boxes, QRect(x, 28, captionWidth, 24),
-                                 QRect(x + captionWidth + 2, 26, 96, 26),
-                                 [this](CourierBox changed, const QString& text) { boxChanged(changed, text); });
-    };
-    QZLComboEdit1 = addBox(QStringLiteral("QZLComboEdit1"), QStringLiteral("高"), CourierBox::Height, 12);
-    QZLComboEdit2 = addBox(QStringLiteral("QZLComboEdit2"), QStringLiteral("宽"), CourierBox::Width, 142);
-    QZLComboEdit3 = addBox(QStringLiteral("QZLComboEdit3"), QStringLiteral("上边距"), CourierBox::Top, 272);
-    QZLComboEdit4 = addBox(QStringLiteral("QZLComboEdit4"), QStringLiteral("左边距"), CourierBox::Left, 424);
-    QZLComboEdit5 = addBox(QStringLiteral("QZLComboEdit5"), QStringLiteral("下边距"), CourierBox::Bottom, 576);
+    m_boxRow = addCourierBoxRow(GroupBox1, m_boxes, 26,
+                                [this](CourierBox changed, const QString& text) { boxChanged(changed, text); });
+    QZLComboEdit1 = m_boxRow.height;
+    QZLComboEdit2 = m_boxRow.width;
+    QZLComboEdit3 = m_boxRow.top;
+    QZLComboEdit4 = m_boxRow.left;
+    QZLComboEdit5 = m_boxRow.bottom;
     Button_Picture = new TQZPushButton(QStringLiteral("Button_Picture"), QStringLiteral("加载快递单图片"), GroupBox1);
     Button_Picture->setGeometry(716, 26, 100, 28);
 
@@ -181,15 +177,7 @@ void TSetFastNamePrintForm::formShow()
 
 void TSetFastNamePrintForm::fillBoxes(std::initializer_list<CourierBox> boxes)
 {
-    m_boxes.fill(boxes, [this](CourierBox box, const QString& text) {
-        switch (box) {
-        case CourierBox::Height: QZLComboEdit1->setText(text); break;
-        case CourierBox::Width: QZLComboEdit2->setText(text); break;
-        case CourierBox::Top: QZLComboEdit3->setText(text); break;
-        case CourierBox::Left: QZLComboEdit4->setText(text); break;
-        case CourierBox::Bottom: QZLComboEdit5->setText(text); break;
-        }
-    });
+    fillCourierBoxRow(m_boxes, m_boxRow, boxes);
 }
 
 void TSetFastNamePrintForm::boxChanged(CourierBox box, const QString& text)

@@ -2,6 +2,7 @@
 
 #include "data/UserRightsUnit.h"
 #include "forms/QZAppPopShowFormUnit.h"
+#include "waybill/CourierBoxEditUnit.h"
 #include "waybill/CourierBoxes.h"
 #include "waybill/LayoutDesign.h"
 #include "waybill/LayoutStatements.h"
@@ -104,6 +105,7 @@ private:
 
     TQZQuery& m_records;
     CourierBoxGroup m_boxes;
+    CourierBoxRow m_boxRow;
     LayoutDesign m_design;
     TLayoutLabels* m_labels;
     QList<PrintableField> m_fields;
