@@ -28,6 +28,7 @@
 #include "support/ModalWindows.h"
 #include "support/TestDatabase.h"
 #include "support/TypeText.h"
+#include "exchange/SelectFastExcelIntoFormUnit.h"
 #include "waybill/SetFastNamePrintFormUnit.h"
 
 #include <QApplication>
@@ -452,6 +453,26 @@ TEST_F(MainWindow, PrintSetupShowsTheDesignerModallyOnlyWhenThereAreCouriers)
     form->PrintSetupClick();
     EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有快递名称资料，不可以设置快件记录打印")});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindow, F9ShowsTheImportWithTheListDetachedAndTheOrderCheckFreeOfControls)
+{
+    open();
+    bool detached = false;
+    QString caption;
+    test::onNextModal([&](QWidget* modal) {
+        auto* import = qobject_cast<TSelectFastExcelIntoForm*>(modal);
+        ASSERT_TRUE(import);
+        caption = import->windowTitle();
+        detached = form->Query->ControlsDisabled();
+        import->button_close->click();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    EXPECT_EQ(caption, QStringLiteral("快递记录从Excel文件导入窗口"));
+    EXPECT_TRUE(detached);
+    EXPECT_FALSE(form->Query->ControlsDisabled());
+    ASSERT_FALSE(form->Query->checkRules().isEmpty());
+    EXPECT_FALSE(form->Query->checkRules().first().focusControl);
 }
 
 TEST_F(MainWindow, CommandsOfLaterWindowsRunTheirGuardsFirst)

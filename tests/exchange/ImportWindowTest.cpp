@@ -151,6 +151,25 @@ TEST_F(ImportWindow, NothingStartsWithoutAWorkbookAndADamagedOneIsRefusedAtOpen)
     EXPECT_TRUE(stored(QStringLiteral("CLIENT_NAME")).isEmpty());
 }
 
+TEST_F(ImportWindow, WhenEveryRowFailsTheListAndTheEndAreStillShown)
+{
+    saveMapping(t.db(), {{QStringLiteral("日期"), QStringLiteral("DATE_FIELD1")}});
+    open();
+    choose(csv(QStringLiteral("b.csv"), {QStringLiteral("编号,日期"), QStringLiteral("1,昨天"), QStringLiteral("2,前天")}));
+    actInNextModal<TSelectFastExcelFieldForm>([](TSelectFastExcelFieldForm* dialog) {
+        EXPECT_EQ(dialog->QZListBox1->count(), 1) << "the stored mapping is offered";
+        QTest::mouseClick(dialog->Button_ok, Qt::LeftButton);
+    });
+    port.queueAnswers({true});
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+    const QList<RecordedMessage>& shown = port.messages();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.at(1).kind, MessageKind::MessageList);
+    EXPECT_EQ(shown.at(1).text.count(QStringLiteral("快递记录:")), 2);
+    EXPECT_EQ(shown.at(2).text, QStringLiteral("资料资料导入完成"));
+    EXPECT_TRUE(stored(QStringLiteral("CLIENT_NAME")).isEmpty());
+}
+
 TEST_F(ImportWindow, ClosingTheMappingClosesTheImportWithoutImporting)
 {
     open();
