@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 
 using namespace qz;
 using namespace qz::bench;
@@ -76,32 +77,37 @@ int main(int argc, char** argv)
     records.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE CREATE_DATE = '2026-12-13'"));
     records.OpenQuery();
 
-    resetPeak();
-    const double before = peakMb();
-    QElapsedTimer clock;
-    clock.start();
-    const Workbook workbook = openWorkbook(book);
-    if (!workbook.isOpen()) {
-        std::printf("the workbook did not open: %s\n", qPrintable(workbook.error));
-        return 1;
-    }
-    const double readMs = clock.nsecsElapsed() / 1e6;
-    qint64 lastTurn = clock.nsecsElapsed();
-    double longestGapMs = 0;
-    const ImportResult result = ExcelImportRun(records, workbook.sheet, twelveColumns()).run([&](int, int) {
-        const qint64 now = clock.nsecsElapsed();
-        longestGapMs = std::max(longestGapMs, (now - lastTurn) / 1e6);
-        lastTurn = now;
-    });
-    const double totalMs = clock.nsecsElapsed() / 1e6;
-    const double peak = peakMb() - before;
-
     std::printf("import of %d rows x 30 columns (.xlsx, 12 mapped) into %d records, numbering and duplicate check on\n",
                 rows, existing);
-    std::printf("  %d imported, %d failed; read %.0f ms, whole %.0f ms: %.0f rows/s\n", result.imported, result.failed,
-                readMs, totalMs, rows / (totalMs / 1000.0));
-    std::printf("  peak memory growth %.1f MB; longest stretch without an event turn %.1f ms\n", peak, longestGapMs);
-    if (!result.log.isEmpty())
-        std::printf("  first log line: %s\n", qPrintable(result.log.first()));
+    // The memory the preparation freed goes back to the system first, so the
+    // growth is the import's own. (A second import would not fit the month:
+    // automatic order numbers count to 9,999 a month.)
+    {
+        malloc_trim(0);
+        resetPeak();
+        const double before = peakMb();
+        QElapsedTimer clock;
+        clock.start();
+        const Workbook workbook = openWorkbook(book);
+        if (!workbook.isOpen()) {
+            std::printf("the workbook did not open: %s\n", qPrintable(workbook.error));
+            return 1;
+        }
+        const double readMs = clock.nsecsElapsed() / 1e6;
+        qint64 lastTurn = clock.nsecsElapsed();
+        double longestGapMs = 0;
+        const ImportResult result = ExcelImportRun(records, workbook.sheet, twelveColumns()).run([&](int, int) {
+            const qint64 now = clock.nsecsElapsed();
+            longestGapMs = std::max(longestGapMs, (now - lastTurn) / 1e6);
+            lastTurn = now;
+        });
+        const double totalMs = clock.nsecsElapsed() / 1e6;
+        std::printf("  %d imported, %d failed; read %.0f ms, whole %.0f ms: %.0f rows/s\n", result.imported,
+                    result.failed, readMs, totalMs, rows / (totalMs / 1000.0));
+        std::printf("    peak memory growth %.1f MB; longest stretch without an event turn %.1f ms\n",
+                    peakMb() - before, longestGapMs);
+        if (!result.log.isEmpty())
+            std::printf("    first failure: %s\n", qPrintable(result.log.mid(0, 3).join(QStringLiteral(" / "))));
+    }
     return 0;
 }
