@@ -12,6 +12,9 @@ namespace {
 
 const QString kRecordId = QStringLiteral("CLIENT_RECORD_ID");
 
+// The next suffix of a record number; kept for the program's run.
+int g_nextSuffix = 0;
+
 // Takes what the record list would show the person while a row is saved,
 // so it goes into the log instead of a box in the middle of the run.
 class RowMessages final : public MessagePort {
@@ -108,7 +111,7 @@ ImportResult ExcelImportRun::run(const std::function<void(int done, int total)>&
         uncommitted.clear();
     };
 
-    int suffix = 0;
+    int& suffix = g_nextSuffix;
     for (int row = 0; row < total; ++row) {
         if (progress)
             progress(row, total);

@@ -21,7 +21,9 @@ struct ImportResult {
 
 // Turns the rows of a worksheet into new records of the record list. Each
 // row that holds a value is appended with the list's insert rules, its
-// CLIENT_RECORD_ID the rule's value followed by a suffix 0 … 9999, every
+// CLIENT_RECORD_ID the rule's value (a time stamp to the second) followed
+// by a suffix 0 … 9999 that runs on from one import to the next, so two
+// imports within one second cannot number their rows alike; every
 // mapped column assigned as text, and saved with the list's checks. A row
 // that fails (a refusal, a date or number the column cannot take, a text
 // too wide) is cancelled and logged by its second column's text, the

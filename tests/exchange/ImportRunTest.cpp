@@ -76,15 +76,35 @@ TEST_F(ImportRun, RowsAreStoredWithTheListsRulesAndNumberedSuffixes)
     EXPECT_EQ(result.failed, 0);
     EXPECT_TRUE(result.log.isEmpty()) << result.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(steps, (QList<int>{0, 1, 2, 3}));
-    EXPECT_EQ(stored(QStringLiteral("CLIENT_RECORD_ID, CLIENT_ORDER_ID, CLIENT_NAME, CLIENT_PHONE, DATE_FIELD1, "
-                                    "CREATE_NAME, TEXT_NOTE")),
-              (QList<QStringList>{{QStringLiteral("2403051020300"), QStringLiteral("2024030001"), QStringLiteral("张三"),
-                                   QStringLiteral("13800138000"), QStringLiteral("2026-12-13"), QStringLiteral("张三"),
-                                   QString()},
-                                  {QStringLiteral("2403051020301"), QStringLiteral("2024030002"), QStringLiteral("李四"),
-                                   QStringLiteral("010-6500"), QString(), QStringLiteral("张三"), QString()}}));
+    const QList<QStringList> imported = stored(QStringLiteral("CLIENT_RECORD_ID, CLIENT_ORDER_ID, CLIENT_NAME, "
+                                                              "CLIENT_PHONE, DATE_FIELD1, CREATE_NAME, TEXT_NOTE"));
+    ASSERT_EQ(imported.size(), 2);
+    // The rule's time stamp followed by the suffix, one up for each data row.
+    const QString stamp = QStringLiteral("240305102030");
+    ASSERT_TRUE(imported.at(0).at(0).startsWith(stamp));
+    const int first = imported.at(0).at(0).mid(stamp.size()).toInt();
+    EXPECT_EQ(imported.at(1).at(0), stamp + QString::number(first + 1));
+    EXPECT_EQ(imported.at(0).mid(1), (QStringList{QStringLiteral("2024030001"), QStringLiteral("张三"),
+                                                  QStringLiteral("13800138000"), QStringLiteral("2026-12-13"),
+                                                  QStringLiteral("张三"), QString()}));
+    EXPECT_EQ(imported.at(1).mid(1), (QStringList{QStringLiteral("2024030002"), QStringLiteral("李四"),
+                                                  QStringLiteral("010-6500"), QString(), QStringLiteral("张三"),
+                                                  QString()}));
     EXPECT_EQ(records->recordCount(), 2) << "the list was read afresh";
     EXPECT_TRUE(port.texts().isEmpty());
+}
+
+TEST_F(ImportRun, TwoImportsWithinOneSecondNumberTheirRecordsApart)
+{
+    // The clock stands still: both runs stamp their records alike.
+    const SheetData first = sheet({QStringLiteral("编号,姓名"), QStringLiteral("1,甲"), QStringLiteral("2,乙")});
+    const SheetData second = sheet({QStringLiteral("编号,姓名"), QStringLiteral("3,丙"), QStringLiteral("4,丁")});
+    const QList<MappingPair> name{{QStringLiteral("姓名"), QStringLiteral("CLIENT_NAME")}};
+    EXPECT_EQ(ExcelImportRun(*records, first, name).run().imported, 2);
+    const ImportResult again = ExcelImportRun(*records, second, name).run();
+    EXPECT_EQ(again.imported, 2) << again.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT CLIENT_RECORD_ID) FROM QZ_CLIENT_TABLE")),
+              QList<QStringList>{{QStringLiteral("4")}});
 }
 
 TEST_F(ImportRun, AFailingRowIsLoggedByItsSecondColumnAndTheOthersOfItsBatchStay)
@@ -132,8 +152,10 @@ TEST_F(ImportRun, ManyRowsAreCommittedInBatchesAndScatteredBlankRowsDropNoDataRo
     EXPECT_EQ(result.imported, 130 - 130 / 4 - (130 % 4 > 1 ? 1 : 0) + 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM QZ_CLIENT_TABLE")),
               QList<QStringList>{{QString::number(result.imported)}});
-    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID LIKE '%97'")),
-              QList<QStringList>{{QStringLiteral("最后一位")}})
+    const QList<QStringList> ids = rows(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE "
+                                                       "CLIENT_NAME IN ('客户0', '最后一位') ORDER BY CLIENT_NAME"));
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids.at(0).at(0).mid(12).toInt() + 97, ids.at(1).at(0).mid(12).toInt())
         << "the suffix counts every data row";
     EXPECT_FALSE(t.db().inTransaction());
 }
