@@ -210,10 +210,9 @@ void TMainForm::ImportClick()
 {
     // The import saves through the list; a refusal must not focus a control
     // of another window.
-    TCheckDataArray checks = Query->checkRules();
-    if (!checks.isEmpty()) {
-        checks[0].focusControl = {};
-        Query->SetCheckRules(checks);
+    if (!Query->checkRules().isEmpty()) {
+        if (TCheckData* first = Query->checkRuleFor(Query->checkRules().first().fieldName))
+            first->focusControl = {};
     }
     Query->DisableControls();
     {

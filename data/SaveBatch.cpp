@@ -26,7 +26,7 @@ SaveBatch::~SaveBatch()
 bool SaveBatch::commit(bool goOn)
 {
     if (!m_open)
-        return !goOn;
+        return true; // finished: nothing is left to commit
     bool committed = true;
     try {
         m_db.commit();

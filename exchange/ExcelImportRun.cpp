@@ -102,10 +102,10 @@ ImportResult ExcelImportRun::run(const std::function<void(int done, int total)>&
     const int total = m_sheet.rowCount();
     SaveBatch batch(m_records.database());
     // Rows saved since the last commit, undone together should it fail.
-    QStringList uncommitted;
+    QList<int> uncommitted;
     const auto commitFailed = [&] {
-        for (const QString& name : std::as_const(uncommitted))
-            result.log += failureLines(name, {QStringLiteral("数据保存过程发生错误")});
+        for (const int row : std::as_const(uncommitted))
+            result.log += failureLines(rowName(row), {QStringLiteral("数据保存过程发生错误")});
         result.imported -= int(uncommitted.size());
         result.failed += int(uncommitted.size());
         uncommitted.clear();
@@ -123,7 +123,7 @@ ImportResult ExcelImportRun::run(const std::function<void(int done, int total)>&
         suffix = (suffix + 1) % kSuffixCount;
         if (saved) {
             ++result.imported;
-            uncommitted.append(rowName(row));
+            uncommitted.append(row);
         } else {
             ++result.failed;
             result.log += failureLines(rowName(row), messages);

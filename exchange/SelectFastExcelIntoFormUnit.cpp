@@ -115,18 +115,14 @@ void TSelectFastExcelIntoForm::openClick()
 void TSelectFastExcelIntoForm::openWorkbookFile(const QString& path)
 {
     m_model->setSheet(nullptr);
-    m_book = Workbook{};
     QZComboEdit1->setText(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_book = openWorkbook(path);
     QApplication::restoreOverrideCursor();
     if (!m_book.isOpen()) {
         DBGridShow->raise();
-        const QString cause = m_book.error;
-        m_book = Workbook{};
-        m_book.error = cause;
         QZComboEdit1->clear();
-        ShowWarningMessage(workbookOpenErrorMessage(path, cause));
+        ShowWarningMessage(workbookOpenErrorMessage(path, m_book.error));
         return;
     }
     m_model->setSheet(&m_book.sheet);

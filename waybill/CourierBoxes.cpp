@@ -24,12 +24,12 @@ bool isSizeBox(CourierBox box)
     return box == CourierBox::Height || box == CourierBox::Width;
 }
 
-namespace {
-
-bool hasCourier(const TQZQuery& couriers)
+bool hasCurrentCourier(const TQZQuery& couriers)
 {
     return couriers.isOpen() && !couriers.isEmpty() && couriers.recNo() >= 0;
 }
+
+namespace {
 
 QString numberText(double value)
 {
@@ -40,7 +40,7 @@ QString numberText(double value)
 
 QString courierBoxText(const TQZQuery& couriers, CourierBox box, UnsetSizeShows unset)
 {
-    if (!hasCourier(couriers))
+    if (!hasCurrentCourier(couriers))
         return {};
     const double stored = TextToNumber(couriers.fieldText(courierBoxColumn(box)));
     if (!isSizeBox(box))
@@ -66,7 +66,7 @@ void CourierBoxGroup::fill(std::initializer_list<CourierBox> boxes,
 
 bool CourierBoxGroup::boxChanged(CourierBox box, const QString& text)
 {
-    if (m_filling || !hasCourier(m_couriers))
+    if (m_filling || !hasCurrentCourier(m_couriers))
         return false;
     if (!isSizeBox(box) && text == QStringLiteral("-"))
         return false;

@@ -18,6 +18,9 @@ class TQZQuery;
 enum class CourierBox { Height, Width, Top, Left, Bottom };
 
 QString courierBoxColumn(CourierBox box);
+
+// Whether the courier list stands on a courier row.
+bool hasCurrentCourier(const TQZQuery& couriers);
 bool isSizeBox(CourierBox box);
 
 // How a stored form size of 10 mm or less (an unset one) is shown: as the

@@ -190,7 +190,7 @@ void TFastPrintForm::courierRowChanged()
 void TFastPrintForm::showCourier()
 {
     fillBoxes();
-    const bool any = QueryFastName->isOpen() && !QueryFastName->isEmpty() && QueryFastName->recNo() >= 0;
+    const bool any = hasCurrentCourier(*QueryFastName);
     m_shownFastId = any ? QueryFastName->fieldText(QStringLiteral("FAST_ID")) : QString();
     ScrollBox1->setFormSize(TextToNumber(QZLComboEdit2->text()), TextToNumber(QZLComboEdit1->text()));
     if (!any) {

@@ -150,11 +150,9 @@ TSetFastNamePrintForm::TSetFastNamePrintForm(Database& db, TQZQuery& records, QW
     setFixedSize(kClientWidth, kClientHeight);
 }
 
-TSetFastNamePrintForm::~TSetFastNamePrintForm() = default;
-
 bool TSetFastNamePrintForm::hasCourier() const
 {
-    return QueryFastName->isOpen() && !QueryFastName->isEmpty() && QueryFastName->recNo() >= 0;
+    return hasCurrentCourier(*QueryFastName);
 }
 
 QString TSetFastNamePrintForm::currentFastId() const

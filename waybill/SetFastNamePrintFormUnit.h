@@ -36,7 +36,6 @@ public:
     // `records` is the caller's record list, used by the preview only. The
     // caller sets and opens QueryFastName before showing the window.
     TSetFastNamePrintForm(Database& db, TQZQuery& records, QWidget* parent = nullptr);
-    ~TSetFastNamePrintForm() override;
 
     static constexpr int kClientWidth = 1056;
     static constexpr int kClientHeight = 668;
