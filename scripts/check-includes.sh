@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails on an include that runs upward: each source folder has a level and may
 # include only folders of a lower level (and itself). Feature folders share a
-# level and stay out of each other. tests/ and bench/ may include anything.
+# level and stay out of each other. exchange/ (workbooks, export, print preview)
+# sits below them, since the user list and the list reports print and export
+# through it. tests/ and bench/ may include anything.
 #
 # Usage: check-includes.sh [SOURCE_DIR [QTWIDGETS_INCLUDE_DIR]]
 # With the second argument the widget-free folders are also checked for
@@ -16,8 +18,9 @@ declare -A level=(
     [common]=1
     [data]=2
     [forms]=3
-    [users]=4 [records]=4 [waybill]=4 [exchange]=4 [reports]=4 [maintenance]=4
-    [app]=5
+    [exchange]=4
+    [users]=5 [records]=5 [waybill]=5 [reports]=5 [maintenance]=5
+    [app]=6
 )
 exempt=" tests bench scripts resources "
 widget_free=" common data "
