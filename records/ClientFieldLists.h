@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/QZQueryRules.h"
+#include "exchange/ExportColumns.h"
 
 #include <QHash>
 #include <QList>
@@ -20,12 +21,6 @@ struct PrintFieldEntry {
     bool flag2 = false;
 };
 using PrintFieldList = QList<PrintFieldEntry>;
-
-// One column of an export list: field name and caption.
-struct ExportColumn {
-    QString fieldName;
-    QString caption;
-};
 
 // The columns of the record list as the main window shows, searches, sums
 // and prints them, built from the field configuration.

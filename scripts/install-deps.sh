@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai fontconfig
   xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils imagemagick
   cups cups-client cups-bsd printer-driver-cups-pdf
+  libreoffice-calc-nogui
 )
 
 missing=()
