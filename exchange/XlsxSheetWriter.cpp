@@ -15,8 +15,8 @@ XlsxSheetWriter::XlsxSheetWriter(const QString& path, const QString& sheetName)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    // Rows above 4 GB of sheet data would need it; it costs nothing below.
-    options.use_zip64 = LXW_TRUE;
+    // No zip64 headers: readers such as libzip take their zeroed local sizes
+    // for damage, and no export comes near 4 GB.
     const QByteArray file = QFile::encodeName(path);
     m_workbook.reset(workbook_new_opt(file.constData(), &options));
     if (m_workbook)
