@@ -113,6 +113,9 @@ int main(int argc, char* argv[])
 
     try {
         qz::SqliteDatabase db(directory);
+        // A condition the engine refuses is told in its own words, not only
+        // as the list's general failure.
+        db.openRowStream(qz::exportToolRecordSql(request.condition), {});
         return int(qz::runExportTool(db, request, writeOut));
     } catch (const qz::EngineError& e) {
         writeEngineError(e);
