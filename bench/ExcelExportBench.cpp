@@ -36,17 +36,29 @@ namespace {
 
 constexpr int kColumns = 38;
 
-QList<ColumnDef> exportedColumns()
+QList<ColumnDef> recordColumns()
 {
-    return SchemaDescription::standard().table(QStringLiteral("QZ_CLIENT_TABLE"))->columns.mid(0, kColumns);
+    return SchemaDescription::standard().table(QStringLiteral("QZ_CLIENT_TABLE"))->columns;
 }
 
-// Every exported column filled: texts of their usual length (digit strings
-// among them), numbers with decimals, dates.
+// The main window's list has more entries than the record table has columns:
+// the first ones come again at the end.
+QList<ColumnDef> exportedColumns()
+{
+    const QList<ColumnDef> all = recordColumns();
+    QList<ColumnDef> columns;
+    for (int i = 0; i < kColumns; ++i)
+        columns.append(all.at(i % all.size()));
+    return columns;
+}
+
+// Every record column filled, texts about as long as an office's (a full
+// address, a few characters elsewhere), digit strings among them, numbers
+// with decimals, dates.
 void fillRecords(Database& db, int rows)
 {
     QStringList names, values;
-    for (const ColumnDef& column : exportedColumns()) {
+    for (const ColumnDef& column : recordColumns()) {
         names.append(column.name);
         if (column.name == QLatin1String("CLIENT_RECORD_ID"))
             values.append(QStringLiteral("printf('%012d', i)"));
@@ -58,9 +70,10 @@ void fillRecords(Database& db, int rows)
             values.append(QStringLiteral("'2024-03-05'"));
         else if (column.isNumeric())
             values.append(QStringLiteral("(i % 1000) + 0.5"));
-        else
-            values.append(QStringLiteral("substr('浙江省杭州市西湖区文三路' || i || '号', 1, %1)")
-                              .arg(std::max(1, std::min(column.width, 40) / 2)));
+        else if (column.name == QLatin1String("CLIENT_ADD"))
+            values.append(QStringLiteral("'浙江省杭州市西湖区文三路' || i || '号'"));
+        else // names, companies, cities, notes: a few characters each
+            values.append(QStringLiteral("substr('收件人杭州公司' || i, 1, %1)").arg(std::max(1, std::min(column.width / 2, 8))));
     }
     TransactionGuard transaction(db);
     db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -121,8 +134,12 @@ int main(int argc, char** argv)
     for (const ColumnDef& column : exportedColumns())
         columns.append({column.name, column.name.toLower()});
 
-    std::printf("export of %d records x %d columns, numbered, %d runs (medians)\n", rows, int(columns.size()), runs);
-    QList<double> seconds, growth, floorSeconds;
+    const WalkFloor cells = bareWalk(QDir(data).filePath(QStringLiteral("ZEdezaDareVeda.sqlite")),
+                                     "SELECT * FROM QZ_CLIENT_TABLE");
+    std::printf("export of %d records x %d columns, numbered, %d runs (medians); the records' cells hold "
+                "%.1f MB of text\n",
+                rows, int(columns.size()), runs, cells.textMb);
+    QList<double> seconds, growth, floorSeconds, heldSeconds, heldGrowth;
     for (int run = 0; run < runs; ++run) {
         const QString file = QDir(dir.path()).filePath(QStringLiteral("export%1.xlsx").arg(run));
         // The list as a window holds it: open, its first rows read.
@@ -144,12 +161,25 @@ int main(int argc, char** argv)
         std::printf("  run %d: %.2f s, peak memory growth %.1f MB, %d records, %.1f MB file\n", run + 1,
                     seconds.last(), growth.last(), result.rows, QFileInfo(file).size() / 1048576.0);
         QFile::remove(file);
+
+        // The same export once the list holds every row: the writing's own share.
+        malloc_trim(0);
+        resetPeak();
+        const double heldBefore = peakMb();
+        clock.restart();
+        excel.ExportToFile(file, columns);
+        heldSeconds.append(clock.nsecsElapsed() / 1e9);
+        heldGrowth.append(peakMb() - heldBefore);
+        QFile::remove(file);
         const QString floorFile = QDir(dir.path()).filePath(QStringLiteral("floor%1.xlsx").arg(run));
         floorSeconds.append(bareExportMs(QDir(data).filePath(QStringLiteral("ZEdezaDareVeda.sqlite")), floorFile) / 1000);
         QFile::remove(floorFile);
     }
     std::printf("  export %.2f s (floor: SQLite + libxlsxwriter alone %.2f s, ratio %.2f); peak memory growth %.1f MB\n",
                 median(seconds), median(floorSeconds), median(seconds) / median(floorSeconds), median(growth));
+    std::printf("  of a list already holding every row: %.2f s, peak memory growth %.1f MB "
+                "(the rest is the list reading its rows, which it keeps)\n",
+                median(heldSeconds), median(heldGrowth));
     if (!port.texts().isEmpty())
         std::printf("  messages: %s\n", qPrintable(port.texts().join(QStringLiteral(" / "))));
     return 0;

@@ -1,7 +1,5 @@
 #include "exchange/ExcelCellRule.h"
 
-#include "exchange/CellFormats.h"
-
 namespace qz {
 
 namespace {
@@ -12,24 +10,28 @@ bool needsTextFormat(const QString& trimmed)
     return length > 10 || (length >= 9 && !trimmed.contains(QLatin1Char('.')));
 }
 
-// A plain decimal: an optional minus, digits, and digits after one point.
-bool isPlainDecimal(const QString& trimmed)
+// A plain decimal written as a workbook writes its numbers back: an optional
+// minus, digits without a leading zero (a lone "0" aside), and digits after
+// one point without a trailing zero; "-0" is no such text. Texts that reach
+// this rule have at most 10 characters, far inside a double's 15 exact
+// digits, so such a text is exactly what the cell will show.
+bool isCanonicalDecimal(const QString& trimmed)
 {
-    qsizetype i = trimmed.startsWith(QLatin1Char('-')) ? 1 : 0;
-    const auto digitsFrom = [&trimmed](qsizetype& at) {
-        const qsizetype start = at;
-        while (at < trimmed.size() && trimmed[at] >= u'0' && trimmed[at] <= u'9')
-            ++at;
-        return at > start;
-    };
-    if (!digitsFrom(i))
-        return false;
-    if (i < trimmed.size() && trimmed[i] == u'.') {
+    const qsizetype sign = trimmed.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype i = sign;
+    while (i < trimmed.size() && trimmed[i] >= u'0' && trimmed[i] <= u'9')
         ++i;
-        if (!digitsFrom(i))
-            return false;
-    }
-    return i == trimmed.size();
+    const qsizetype wholeDigits = i - sign;
+    if (wholeDigits == 0 || (wholeDigits > 1 && trimmed[sign] == u'0'))
+        return false;
+    if (i == trimmed.size())
+        return !(sign && wholeDigits == 1 && trimmed[sign] == u'0');
+    if (trimmed[i] != u'.')
+        return false;
+    const qsizetype point = i++;
+    while (i < trimmed.size() && trimmed[i] >= u'0' && trimmed[i] <= u'9')
+        ++i;
+    return i == trimmed.size() && i > point + 1 && trimmed.back() != u'0';
 }
 
 } // namespace
@@ -41,11 +43,10 @@ ExcelCell excelCellFor(const QString& text)
         return {};
     if (needsTextFormat(trimmed))
         return {ExcelCellKind::Text, text, 0};
-    if (isPlainDecimal(trimmed)) {
+    if (isCanonicalDecimal(trimmed)) {
         bool ok = false;
         const double number = trimmed.toDouble(&ok);
-        // The text a workbook shows for the number must be the text itself.
-        if (ok && workbookNumberText(QString::number(number, 'g', 17)) == trimmed)
+        if (ok)
             return {ExcelCellKind::Number, {}, number};
     }
     return {ExcelCellKind::String, text, 0};

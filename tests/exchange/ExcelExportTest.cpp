@@ -44,6 +44,10 @@ TEST(ExcelCellRule, TextsKeepWhatTheyShow)
         {"0571", ExcelCellKind::String},
         {"10.50", ExcelCellKind::String},      // the trailing zero would be lost
         {"-0", ExcelCellKind::String},
+        {"-0.5", ExcelCellKind::Number},
+        {"00.5", ExcelCellKind::String},
+        {"7.0", ExcelCellKind::String},
+        {"-", ExcelCellKind::String},
         {"+5", ExcelCellKind::String},
         {"1e5", ExcelCellKind::String},
         {"1.", ExcelCellKind::String},
