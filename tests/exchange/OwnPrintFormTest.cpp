@@ -78,6 +78,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->statusText().isEmpty(); }));
     }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A key as a person presses it: to the control holding the window's focus.
+    static void press(TPrevForm* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == window ? focused : window, key, modifiers);
+    }
 
     QPointer<TPrevForm> form;
     int counted = 0;
@@ -124,7 +130,7 @@ TEST_F(PrintPreview, F11PrintsEveryPageWithTheTextsWhereTheReportDrewThem)
     const QString file = dir.filePath(QStringLiteral("preview.pdf"));
     form->printer().setOutputFormat(QPrinter::PdfFormat);
     form->printer().setOutputFileName(file);
-    QTest::keyClick(form->QRPreview, Qt::Key_F11);
+    press(form, Qt::Key_F11);
     EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(QLatin1Char('|')).toStdString();
 
     const PdfContent pdf = readPdfText(file);
@@ -173,16 +179,16 @@ TEST_F(PrintPreview, PrintSettingsHasNoReportObjectAndTheMenuKeysSetUpAndZoom)
     EXPECT_EQ(form->Button_Set->text(), QStringLiteral("打印设置"));
     EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有报表对象")});
 
-    QTest::keyClick(form->QRPreview, Qt::Key_P, Qt::ControlModifier);
+    press(form, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(setUps, 1);
     EXPECT_EQ(form->N1->text(), QStringLiteral("打印机设定"));
 
     click(form->sbtn100);
     EXPECT_DOUBLE_EQ(form->QRPreview->zoomFactor(), 1.0);
-    QTest::keyClick(form->QRPreview, Qt::Key_Up, Qt::ControlModifier);
+    press(form, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_NEAR(form->QRPreview->zoomFactor(), 1.01, 1e-9);
-    QTest::keyClick(form->QRPreview, Qt::Key_Down, Qt::ControlModifier);
-    QTest::keyClick(form->QRPreview, Qt::Key_Down, Qt::ControlModifier);
+    press(form, Qt::Key_Down, Qt::ControlModifier);
+    press(form, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_NEAR(form->QRPreview->zoomFactor(), 0.99, 1e-9);
     EXPECT_EQ(form->N5->text(), QStringLiteral("放大"));
     EXPECT_EQ(form->N6->text(), QStringLiteral("缩小"));
@@ -207,8 +213,8 @@ TEST_F(PrintPreview, TheExportButtonShowsOnlyWithAnExportAndRunsIt)
 TEST_F(PrintPreview, F4EscAndTheCloseButtonCloseAndFreeTheWindow)
 {
     const std::function<void(TPrevForm*)> closers[] = {
-        [](TPrevForm* f) { QTest::keyClick(f->QRPreview, Qt::Key_F4); },
-        [](TPrevForm* f) { QTest::keyClick(f->QRPreview, Qt::Key_Escape); },
+        [](TPrevForm* f) { press(f, Qt::Key_F4); },
+        [](TPrevForm* f) { press(f, Qt::Key_Escape); },
         [](TPrevForm* f) { QTest::mouseClick(f->CloseSB, Qt::LeftButton); },
     };
     for (const auto& close : closers) {
