@@ -50,11 +50,20 @@ protected:
         users->OpenQuery();
         return users;
     }
+    // Qt's PDF text map loses digits of the Noto CJK faces (and names some
+    // ideographs by their radicals), so the pages read back are drawn in the
+    // AR PL face; the layout is the same whatever the face.
+    static ListPageMetrics readableMetrics()
+    {
+        ListPageMetrics metrics;
+        metrics.fontFamily = QStringLiteral("楷体");
+        return metrics;
+    }
     // The user list as the users window prints it.
     static std::unique_ptr<ListPageReport> userList(TQZQuery& users)
     {
         using V = FooterItem::Value;
-        return std::make_unique<ListPageReport>(
+        auto report = std::make_unique<ListPageReport>(
             users, QStringLiteral("用户列表"),
             QList<ListColumn>{{kTitles[0], QStringLiteral("USE_ID"), 25},
                               {kTitles[1], QStringLiteral("USE_NAME"), 30},
@@ -64,6 +73,8 @@ protected:
             QList<FooterItem>{{QStringLiteral("共:"), V::PageCount, QStringLiteral("页")},
                               {QStringLiteral("第:"), V::PageNumber, QStringLiteral("页")},
                               {QStringLiteral("打印日期:"), V::WorkDate, {}}});
+        report->setMetrics(readableMetrics());
+        return report;
     }
     PdfContent printed(ListPageReport& report)
     {
@@ -212,6 +223,7 @@ TEST_F(ListPage, AClosedListPrintsOnePageOfTitlesAndAnEmptyFieldNameKeepsItsColu
                        {{kTitles[0], QStringLiteral("USE_ID"), 25}, {QStringLiteral("空列"), {}, 20},
                         {kTitles[1], QStringLiteral("USE_NAME"), 30}},
                        {});
+    gap.setMetrics(readableMetrics());
     const PdfContent pdf = printed(gap);
     ASSERT_EQ(pdf.pages.size(), 1);
     const QList<PdfWord> words = pdf.wordsOn(0);

@@ -46,7 +46,8 @@ public:
     {
         const DeviceScale scale =
             deviceScale(printerScaleFromDpi(painter.device()->logicalDpiX(), painter.device()->logicalDpiY()));
-        QFont font(QStringLiteral("宋体"));
+        // The AR PL face: Qt's PDF text map keeps all of its glyphs.
+        QFont font(QStringLiteral("楷体"));
         font.setPointSize(14);
         painter.setFont(font);
         painter.drawText(deviceX(Mm{20.0 + 30 * page}, scale), deviceY(Mm{40}, scale),
