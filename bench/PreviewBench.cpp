@@ -66,10 +66,11 @@ std::unique_ptr<ListPageReport> userList(TQZQuery& users)
 
 constexpr const char* kUserSql = "SELECT  *  FROM  SYS_USER_TABLE  ORDER BY USE_ID";
 
-void paintView(TPrevForm& form)
+// The view's visible area painted, as the screen would get it.
+int paintView(TPrevForm& form)
 {
-    if (auto* view = form.QRPreview->findChild<QGraphicsView*>())
-        view->viewport()->repaint();
+    auto* view = form.QRPreview->findChild<QGraphicsView*>();
+    return view ? view->viewport()->grab().width() : 0;
 }
 
 struct Opened {
@@ -89,7 +90,8 @@ Opened openPreview(Database& db, TPrevForm*& form)
     form->show();
     while (form->statusText().isEmpty())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    paintView(*form);
+    if (paintView(*form) == 0)
+        std::printf("warning: no view to paint\n");
     return {timer.nsecsElapsed() / 1e6, form->pageCount()};
 }
 
