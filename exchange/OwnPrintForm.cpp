@@ -216,8 +216,9 @@ void TPrevForm::zoomBy(double step)
 
 bool TPrevForm::event(QEvent* event)
 {
-    // Whenever it comes forward the preview takes the screen's top-left corner.
-    if (event->type() == QEvent::WindowActivate) {
+    // Whenever it is shown or comes forward the preview takes the screen's
+    // top-left corner.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
         if (const QScreen* s = screen())
             move(s->availableGeometry().topLeft());
     }
