@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -115,6 +116,15 @@ double bareExportMs(const QString& databaseFile, const QString& workbook)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// Processor time of this thread in seconds: on a shared machine the wall
+// time also counts the others' work.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,7 +149,7 @@ int main(int argc, char** argv)
     std::printf("export of %d records x %d columns, numbered, %d runs (medians); the records' cells hold "
                 "%.1f MB of text\n",
                 rows, int(columns.size()), runs, cells.textMb);
-    QList<double> seconds, growth, floorSeconds, heldSeconds, heldGrowth;
+    QList<double> seconds, cpuSeconds, growth, floorSeconds, floorCpuSeconds, heldSeconds, heldGrowth;
     for (int run = 0; run < runs; ++run) {
         const QString file = QDir(dir.path()).filePath(QStringLiteral("export%1.xlsx").arg(run));
         // The list as a window holds it: open, its first rows read.
@@ -151,15 +161,18 @@ int main(int argc, char** argv)
         const double before = peakMb();
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuSeconds();
         TQZExcel excel;
         excel.DataSet = &records;
         excel.ReportName = QStringLiteral("快递记录");
         excel.ID = true;
         const ExcelExportResult result = excel.ExportToFile(file, columns);
         seconds.append(clock.nsecsElapsed() / 1e9);
+        cpuSeconds.append(threadCpuSeconds() - cpuStart);
         growth.append(peakMb() - before);
-        std::printf("  run %d: %.2f s, peak memory growth %.1f MB, %d records, %.1f MB file\n", run + 1,
-                    seconds.last(), growth.last(), result.rows, QFileInfo(file).size() / 1048576.0);
+        std::printf("  run %d: %.2f s (processor %.2f s), peak memory growth %.1f MB, %d records, %.1f MB file\n",
+                    run + 1, seconds.last(), cpuSeconds.last(), growth.last(), result.rows,
+                    QFileInfo(file).size() / 1048576.0);
         QFile::remove(file);
 
         // The same export once the list holds every row: the writing's own share.
@@ -172,11 +185,14 @@ int main(int argc, char** argv)
         heldGrowth.append(peakMb() - heldBefore);
         QFile::remove(file);
         const QString floorFile = QDir(dir.path()).filePath(QStringLiteral("floor%1.xlsx").arg(run));
+        const double floorCpuStart = threadCpuSeconds();
         floorSeconds.append(bareExportMs(QDir(data).filePath(QStringLiteral("ZEdezaDareVeda.sqlite")), floorFile) / 1000);
+        floorCpuSeconds.append(threadCpuSeconds() - floorCpuStart);
         QFile::remove(floorFile);
     }
     std::printf("  export %.2f s (floor: SQLite + libxlsxwriter alone %.2f s, ratio %.2f); peak memory growth %.1f MB\n",
                 median(seconds), median(floorSeconds), median(seconds) / median(floorSeconds), median(growth));
+    std::printf("  processor time: export %.2f s, floor %.2f s\n", median(cpuSeconds), median(floorCpuSeconds));
     std::printf("  of a list already holding every row: %.2f s, peak memory growth %.1f MB "
                 "(the rest is the list reading its rows, which it keeps)\n",
                 median(heldSeconds), median(heldGrowth));

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -83,6 +84,23 @@ private:
     QString m_path;
 };
 
+// Line i goes to column firstColumn + i: a value in the first row with its
+// text below it, or the text alone in the first row. Answers the row after
+// the lowest one used.
+int writeLines(XlsxSheetWriter& sheet, int firstRow, int firstColumn, const ExportLineList& lines)
+{
+    int rows = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const ExportLine& line = lines.at(i);
+        sheet.write(firstRow, firstColumn + i, excelCellFor(line.value.isEmpty() ? line.text : line.value));
+        rows = std::max(rows, line.value.isEmpty() ? 1 : 2);
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        if (!lines.at(i).value.isEmpty())
+            sheet.write(firstRow + 1, firstColumn + i, excelCellFor(lines.at(i).text));
+    return firstRow + rows;
+}
+
 } // namespace
 
 struct TQZExcel::Plan {
@@ -143,50 +161,38 @@ TQZExcel::Plan TQZExcel::plan(const ExportColumnList& columns, const ExportLineL
 bool TQZExcel::writeSheet(const QString& path, const Plan& plan) const
 {
     XlsxSheetWriter sheet(path, plan.sheetName);
+    // The column titles go below every title line, whichever used most rows.
+    const int titleRow = writeLines(sheet, 0, 0, plan.titleLines);
+    writeColumnTitles(sheet, titleRow, plan);
+    writeRecords(sheet, titleRow + 1, plan);
+    writeLines(sheet, titleRow + 1 + plan.data->heldRowCount(), 1, plan.footerLines);
+    return sheet.close();
+}
+
+void TQZExcel::writeColumnTitles(XlsxSheetWriter& sheet, int row, const Plan& plan)
+{
+    // "序号" first when numbered; an empty column keeps its place without a title.
     const int shift = plan.numbered ? 1 : 0;
-
-    // Title line i in column i: a value above its text, or the text alone.
-    int titleRows = 0;
-    for (const ExportLine& line : plan.titleLines)
-        titleRows = std::max(titleRows, line.value.isEmpty() ? 1 : 2);
-    for (int i = 0; i < plan.titleLines.size(); ++i) {
-        const ExportLine& line = plan.titleLines.at(i);
-        sheet.write(0, i, excelCellFor(line.value.isEmpty() ? line.text : line.value));
-    }
-    for (int i = 0; i < plan.titleLines.size(); ++i)
-        if (!plan.titleLines.at(i).value.isEmpty())
-            sheet.write(1, i, excelCellFor(plan.titleLines.at(i).text));
-
-    // The column titles below every title line; an empty column has none.
-    const int titleRow = titleRows;
     if (plan.numbered)
-        sheet.write(titleRow, 0, excelCellFor(QStringLiteral("序号")));
+        sheet.write(row, 0, excelCellFor(QStringLiteral("序号")));
     for (int place = 0; place < plan.columns.size(); ++place)
         if (!plan.columns.at(place).fieldName.trimmed().isEmpty())
-            sheet.write(titleRow, place + shift, excelCellFor(plan.columns.at(place).caption));
+            sheet.write(row, place + shift, excelCellFor(plan.columns.at(place).caption));
+}
 
+void TQZExcel::writeRecords(XlsxSheetWriter& sheet, int firstRow, const Plan& plan)
+{
+    // Read from the rows the list holds, so its current record stays.
     const TQZQuery& data = *plan.data;
     const int rows = data.heldRowCount();
     for (int r = 0; r < rows && !sheet.failed(); ++r) {
-        const int sheetRow = titleRow + 1 + r;
+        const int sheetRow = firstRow + r;
         if (plan.numbered)
             sheet.writeNumber(sheetRow, 0, r + 1);
         for (const Plan::Column& column : plan.fields)
             sheet.write(sheetRow, column.sheetColumn,
                         excelCellFor(TQZQuery::displayText(data.rowValue(r, column.field)).trimmed()));
     }
-
-    // Footer line i in column i + 1: a value above its text, or the text alone.
-    const int footerRow = titleRow + 1 + rows;
-    for (int i = 0; i < plan.footerLines.size(); ++i) {
-        const ExportLine& line = plan.footerLines.at(i);
-        sheet.write(footerRow, i + 1, excelCellFor(line.value.isEmpty() ? line.text : line.value));
-    }
-    for (int i = 0; i < plan.footerLines.size(); ++i)
-        if (!plan.footerLines.at(i).value.isEmpty())
-            sheet.write(footerRow + 1, i + 1, excelCellFor(plan.footerLines.at(i).text));
-
-    return sheet.close();
 }
 
 QString TQZExcel::writeIntoFolder(const QString& folder, const Plan& plan) const

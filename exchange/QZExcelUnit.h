@@ -8,6 +8,7 @@
 namespace qz {
 
 class TQZQuery;
+class XlsxSheetWriter;
 
 // What an export wrote.
 struct ExcelExportResult {
@@ -52,6 +53,8 @@ private:
     Plan plan(const ExportColumnList& columns, const ExportLineList& titleLines,
               const ExportLineList& footerLines) const;
     bool writeSheet(const QString& path, const Plan& plan) const;
+    static void writeColumnTitles(XlsxSheetWriter& sheet, int row, const Plan& plan);
+    static void writeRecords(XlsxSheetWriter& sheet, int firstRow, const Plan& plan);
     QString writeIntoFolder(const QString& folder, const Plan& plan) const;
 };
 
