@@ -247,4 +247,18 @@ ExcelExportResult TQZExcel::ExportToFile(const QString& path, const ExportColumn
     return {target, sheet.data->heldRowCount(), false};
 }
 
+std::function<void()> excelExportAction(TQZQuery& dataSet, const QString& reportName, bool numbered,
+                                        ExportColumnList columns, ExportLineList titleLines,
+                                        ExportLineList footerLines)
+{
+    return [&dataSet, reportName, numbered, columns = std::move(columns), titleLines = std::move(titleLines),
+            footerLines = std::move(footerLines)] {
+        TQZExcel excel;
+        excel.DataSet = &dataSet;
+        excel.ReportName = reportName;
+        excel.ID = numbered;
+        excel.Export(columns, titleLines, footerLines);
+    };
+}
+
 } // namespace qz

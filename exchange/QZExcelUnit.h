@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace qz {
 
 class TQZQuery;
@@ -57,5 +59,12 @@ private:
     static void writeRecords(XlsxSheetWriter& sheet, int firstRow, const Plan& plan);
     QString writeIntoFolder(const QString& folder, const Plan& plan) const;
 };
+
+// The export a print preview's "导到Excel" runs: `dataSet` with these columns
+// and lines, the worksheet named after the report. The data set must outlive
+// the action.
+std::function<void()> excelExportAction(TQZQuery& dataSet, const QString& reportName, bool numbered,
+                                        ExportColumnList columns, ExportLineList titleLines = {},
+                                        ExportLineList footerLines = {});
 
 } // namespace qz
