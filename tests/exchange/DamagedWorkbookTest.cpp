@@ -3,6 +3,7 @@
 
 #include "exchange/WorkbookReader.h"
 
+#include "LegacyWorkbookFiles.h"
 #include "WorkbookFiles.h"
 
 #include <QFile>
@@ -85,6 +86,40 @@ QString crashingXls(const QString& path)
     file.seek(4710);
     file.write("\x75", 1);
     return path;
+}
+
+// A legacy workbook of 300 shared texts over several sectors, put together
+// record by record with `sharedStrings` as its table and `cells` as its
+// sheet, in a container whose sector table `damage` may change.
+QString legacyXls(const QString& path, const QByteArray& sharedStrings, const QByteArray& cells,
+                  const std::function<void(std::vector<std::uint32_t>&)>& damage = {})
+{
+    LegacyBook book;
+    book.sharedStrings = sharedStrings;
+    book.sheets = {{0, cells}};
+    return writeFile(path, compoundFile(legacyWorkbookStream(book), QStringLiteral("Workbook"), damage));
+}
+
+QByteArray sharedTexts(int count)
+{
+    QByteArray texts;
+    for (int i = 0; i < count; ++i)
+        texts += biffText(QStringLiteral("浙江省杭州市%1").arg(i));
+    return biffRecord(0x00FC, le32(std::uint32_t(count)) + le32(std::uint32_t(count)) + texts.left(8000)) +
+           (texts.size() > 8000 ? biffRecord(0x003C, texts.mid(8000)) : QByteArray());
+}
+
+QByteArray sharedCells(int count)
+{
+    QByteArray cells;
+    for (int i = 0; i < count; ++i)
+        cells += biffRecord(0x00FD, cellStart(i, 0) + le32(std::uint32_t(i)));
+    return cells;
+}
+
+QString legacyXlsWithFat(const QString& path, const std::function<void(std::vector<std::uint32_t>&)>& damage)
+{
+    return legacyXls(path, sharedTexts(300), sharedCells(300), damage);
 }
 
 struct Damage {
@@ -179,6 +214,50 @@ INSTANTIATE_TEST_SUITE_P(
                },
                kDamaged},
         Damage{"XlsTheLibraryCannotSurvive", [](const QString& d) { return crashingXls(d + "/崩.xls"); }, kDamaged},
+        Damage{"XlsSectorChainEndsEarly",
+               [](const QString& d) {
+                   return legacyXlsWithFat(d + "/链.xls", [](std::vector<std::uint32_t>& fat) { fat[3] = 0xFFFFFFFE; });
+               },
+               kDamaged},
+        Damage{"XlsSectorChainLoops",
+               [](const QString& d) {
+                   return legacyXlsWithFat(d + "/环.xls", [](std::vector<std::uint32_t>& fat) { fat[4] = 1; });
+               },
+               kDamaged},
+        Damage{"XlsSectorPastTheFile",
+               [](const QString& d) {
+                   return legacyXlsWithFat(d + "/外.xls", [](std::vector<std::uint32_t>& fat) { fat[2] = 90000; });
+               },
+               kDamaged},
+        Damage{"XlsSharedStringCountLies",
+               [](const QString& d) {
+                   const QByteArray table = biffRecord(0x00FC, le32(5) + le32(5) + biffText("a") + biffText("b"));
+                   return legacyXls(d + "/数.xls", table, sharedCells(2));
+               },
+               kDamaged},
+        Damage{"XlsTextContinuesPastTheTable",
+               [](const QString& d) {
+                   const QByteArray table = biffRecord(0x00FC, le32(1) + le32(1) + le16(50) + '\0' + "only ten..");
+                   return legacyXls(d + "/续.xls", table, sharedCells(1));
+               },
+               kDamaged},
+        Damage{"XlsSharedStringIndexOutOfRange",
+               [](const QString& d) {
+                   return legacyXls(d + "/串.xls", sharedTexts(3), biffRecord(0x00FD, cellStart(0, 0) + le32(3)));
+               },
+               kDamaged},
+        Damage{"XlsRecordRunsPastTheStream",
+               [](const QString& d) {
+                   return legacyXls(d + "/长.xls", sharedTexts(3), sharedCells(3) + le16(0x0203) + le16(0xFFFF));
+               },
+               kDamaged},
+        Damage{"XlsWithoutWorksheet",
+               [](const QString& d) {
+                   LegacyBook book;
+                   book.sheets = {{2, {}}};
+                   return writeFile(d + "/图.xls", compoundFile(legacyWorkbookStream(book)));
+               },
+               kDamaged},
         Damage{"NotBiff", [](const QString& d) { return written(d + "/假.xls", QByteArray(4096, '\x01')); }, kDamaged},
         Damage{"CsvQuoteNeverClosed",
                [](const QString& d) { return written(d + "/引.csv", "名,号\n\"张三,1\n李四,2\n"); }, kDamaged},
@@ -186,6 +265,17 @@ INSTANTIATE_TEST_SUITE_P(
                [](const QString& d) { return written(d + "/码.csv", "名,号\n\x80\xFF,1\n"); }, kDamaged},
         Damage{"Missing", [](const QString& d) { return d + "/没有.xlsx"; }, workbookCause::unreadable()}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// The hand-made legacy workbook the damage above starts from opens whole.
+TEST(WorkbookLimitsTest, TheLegacyBookBeforeItsDamageOpens)
+{
+    QTemporaryDir dir;
+    const Workbook book = openWorkbook(legacyXlsWithFat(dir.filePath(QStringLiteral("好.xls")), {}));
+    ASSERT_TRUE(book.isOpen()) << book.error.toStdString();
+    EXPECT_EQ(book.sheet.columnNames(), QStringList{"浙江省杭州市0"});
+    EXPECT_EQ(book.sheet.rowCount(), 299);
+    EXPECT_EQ(book.sheet.text(298, 0), "浙江省杭州市299");
+}
 
 TEST(WorkbookLimitsTest, TheLegacyRowLimitItselfOpens)
 {
