@@ -130,6 +130,8 @@ private:
         case biff::kDateMode:
             m_globals.system1904 = record.u16(0) == 1;
             break;
+        case biff::kFilePass:
+            damaged(); // the records that follow are encrypted: what they hold would be noise
         case biff::kFormat:
             m_custom.insert(record.u16(0), customDateStyle(formatCode(record)));
             break;

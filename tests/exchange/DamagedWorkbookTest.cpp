@@ -67,9 +67,9 @@ QString written(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-// A byte of a record the legacy-format library misreads so badly that it
-// frees memory it never allocated.
-QString crashingXls(const QString& path)
+// A row record's length byte made 117 instead of 16, so every record after
+// it is read out of step (a damage that once crashed a library reader).
+QString misreadXls(const QString& path)
 {
     writeXls(path, "book = xlwt.Workbook(encoding='utf-8')\n"
                    "sheet = book.add_sheet('a')\n"
@@ -89,13 +89,13 @@ QString crashingXls(const QString& path)
 }
 
 // A legacy workbook of 300 shared texts over several sectors, put together
-// record by record with `sharedStrings` as its table and `cells` as its
+// record by record with `bookRecords` among the book's own and `cells` as its
 // sheet, in a container whose sector table `damage` may change.
-QString legacyXls(const QString& path, const QByteArray& sharedStrings, const QByteArray& cells,
+QString legacyXls(const QString& path, const QByteArray& bookRecords, const QByteArray& cells,
                   const std::function<void(std::vector<std::uint32_t>&)>& damage = {})
 {
     LegacyBook book;
-    book.sharedStrings = sharedStrings;
+    book.bookRecords = bookRecords;
     book.sheets = {{0, cells}};
     return writeFile(path, compoundFile(legacyWorkbookStream(book), QStringLiteral("Workbook"), damage));
 }
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              "book.save(PATH)\n"));
                },
                kDamaged},
-        Damage{"XlsTheLibraryCannotSurvive", [](const QString& d) { return crashingXls(d + "/崩.xls"); }, kDamaged},
+        Damage{"XlsRecordLengthWrong", [](const QString& d) { return misreadXls(d + "/崩.xls"); }, kDamaged},
         Damage{"XlsSectorChainEndsEarly",
                [](const QString& d) {
                    return legacyXlsWithFat(d + "/链.xls", [](std::vector<std::uint32_t>& fat) { fat[3] = 0xFFFFFFFE; });
@@ -249,6 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"XlsRecordRunsPastTheStream",
                [](const QString& d) {
                    return legacyXls(d + "/长.xls", sharedTexts(3), sharedCells(3) + le16(0x0203) + le16(0xFFFF));
+               },
+               kDamaged},
+        Damage{"XlsEncrypted",
+               [](const QString& d) {
+                   const QByteArray password = biffRecord(0x002F, le16(1) + QByteArray(52, '\x5A'));
+                   return legacyXls(d + "/密.xls", password + sharedTexts(3), sharedCells(3));
                },
                kDamaged},
         Damage{"XlsWithoutWorksheet",

@@ -76,7 +76,7 @@ QByteArray legacyWorkbookStream(const LegacyBook& book)
     }
     for (const int format : book.xfFormats)
         globals += biffRecord(0x00E0, le16(0) + le16(format) + QByteArray(book.biff8 ? 16 : 12, '\0'));
-    globals += book.sharedStrings;
+    globals += book.bookRecords;
     // Each sheet's entry holds the offset of the sheet's records, which
     // follow the list and the book's end record.
     const QByteArray nameBytes = book.biff8 ? QByteArray("\1\0a", 3) : QByteArray("\1a", 2);

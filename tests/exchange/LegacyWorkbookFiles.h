@@ -33,7 +33,7 @@ struct LegacyBook {
     bool system1904 = false;
     QList<QPair<int, QString>> formats; // format id, format code
     QList<int> xfFormats{0};            // format id of each cell format
-    QByteArray sharedStrings;           // SST and its CONTINUE records, ready made
+    QByteArray bookRecords; // more of the book's own records, such as the shared-string table
     struct Sheet {
         int type = 0; // 0 worksheet, 2 chart
         QByteArray records;

@@ -106,7 +106,7 @@ TEST(XlsReaderTest, ReadsTheRecordsOtherWritersUse)
         wideHead += le16(c.unicode());
     for (QChar c : splitWide.mid(4))
         wideRest += le16(c.unicode());
-    book.sharedStrings = biffRecord(0x00FC, le32(4) + le32(3) + biffText(QStringLiteral("名称")) + le16(int(split8.size())) +
+    book.bookRecords = biffRecord(0x00FC, le32(4) + le32(3) + biffText(QStringLiteral("名称")) + le16(int(split8.size())) +
                                                 '\0' + split8.left(6).toLatin1()) +
                          biffRecord(0x003C, '\1' + wideTail + le16(int(splitWide.size())) + '\1' + wideHead) +
                          biffRecord(0x003C, '\1' + wideRest);
