@@ -33,6 +33,14 @@ std::uint32_t u32(QByteArrayView bytes, qsizetype at)
     return qFromLittleEndian<std::uint32_t>(bytes.data() + at);
 }
 
+bool isRun(const std::vector<std::uint32_t>& sectors)
+{
+    for (std::size_t i = 1; i < sectors.size(); ++i)
+        if (sectors[i] != sectors[0] + i)
+            return false;
+    return true;
+}
+
 } // namespace
 
 CompoundFile::CompoundFile(QByteArrayView file) : m_file(file)
@@ -179,6 +187,14 @@ QByteArray CompoundFile::streamBytes(const Entry& entry) const
     const std::vector<std::uint32_t> sectors = chain(entry.start, mini ? m_miniFat : m_fat, pieces);
     if (sectors.size() < pieces)
         damaged(); // the chain ends before the stream does
+    if (!mini && isRun(sectors)) {
+        // Writers usually lay a stream out in consecutive sectors: it is used
+        // where it lies, without a copy.
+        const qint64 at = (qint64(sectors.front()) + 1) << shift;
+        if (at + qint64(entry.size) > m_file.size())
+            damaged(); // the file ends inside the stream
+        return QByteArray::fromRawData(m_file.data() + at, qsizetype(entry.size));
+    }
     QByteArray bytes;
     bytes.reserve(qsizetype(entry.size));
     qint64 left = qint64(entry.size);

@@ -21,11 +21,12 @@ namespace qz {
 // reading outside the file or going round a loop.
 class CompoundFile {
 public:
-    // `file` must outlive the object: streams are copied out of it on request.
+    // `file` must outlive the object and the streams it gives.
     explicit CompoundFile(QByteArrayView file);
 
     // The stream of that name among the top-level entries (names compare
     // without regard to case, as the container defines); null when none.
+    // A stream in consecutive sectors refers to `file` instead of copying it.
     QByteArray stream(QStringView name) const;
 
 private:

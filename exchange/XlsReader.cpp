@@ -27,7 +27,8 @@ SheetData readXlsSheet(const QString& path)
         throw WorkbookDamage(workbookCause::unreadable());
     if (file.size() > kMaxFileBytes)
         throw WorkbookDamage(workbookCause::tooLarge());
-    // Mapped rather than read: only the workbook stream is copied out.
+    // Mapped rather than read: the workbook stream is used where it lies, or
+    // copied out when its sectors are scattered.
     QByteArray read;
     QByteArrayView bytes;
     if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
@@ -43,8 +44,7 @@ SheetData readXlsSheet(const QString& path)
         stream = container.stream(u"Book");
     if (stream.isNull())
         throw WorkbookDamage(workbookCause::damaged());
-    file.close();
-    return readBiffSheet(stream);
+    return readBiffSheet(stream); // while the file is still mapped: the stream may lie in it
 }
 
 } // namespace qz

@@ -91,46 +91,92 @@ QByteArray legacyWorkbookStream(const LegacyBook& book)
     return globals + list + biffRecord(0x000A, {}) + sheets;
 }
 
-QByteArray compoundFile(const QByteArray& stream, const QString& name,
-                        const std::function<void(std::vector<std::uint32_t>& fat)>& damage)
+namespace {
+
+constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+
+QByteArray directoryEntry(const QString& name, int type, std::uint32_t child, std::uint32_t start, std::uint32_t size)
 {
-    constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
-    QByteArray data = stream;
-    if (data.size() < 4096)
-        data.append(QByteArray(4096 - data.size(), '\0')); // kept out of the small-stream area
-    const std::uint32_t dataSectors = std::uint32_t((data.size() + 511) / 512);
-    data.append(QByteArray(int(dataSectors * 512 - data.size()), '\0'));
+    QByteArray raw(128, '\0');
+    for (int i = 0; i < name.size(); ++i) {
+        raw[2 * i] = char(name[i].unicode() & 0xFF);
+        raw[2 * i + 1] = char(name[i].unicode() >> 8);
+    }
+    raw.replace(0x40, 2, le16(name.isEmpty() ? 0 : int(name.size() + 1) * 2));
+    raw[0x42] = char(type);
+    raw[0x43] = 1;
+    raw.replace(0x44, 4, le32(kFree));
+    raw.replace(0x48, 4, le32(kFree));
+    raw.replace(0x4C, 4, le32(child));
+    raw.replace(0x74, 4, le32(start));
+    raw.replace(0x78, 4, le32(size));
+    return raw;
+}
+
+QByteArray padded(QByteArray bytes, int unit)
+{
+    bytes.append(QByteArray(int((unit - bytes.size() % unit) % unit), '\0'));
+    return bytes;
+}
+
+} // namespace
+
+QByteArray compoundFile(const QByteArray& stream, const QString& name,
+                        const std::function<void(std::vector<std::uint32_t>& fat)>& damage, StreamLayout layout)
+{
+    // Sectors: the stream (or the small-stream area and its table), the
+    // directory, then the sector table itself.
+    QByteArray data;
+    std::uint32_t streamStart = 0;
+    std::uint32_t streamSize = std::uint32_t(stream.size());
+    std::uint32_t rootStart = kEnd, rootSize = 0, miniFatStart = kEnd, miniFatSectors = 0;
+    std::vector<std::uint32_t> chainOf; // physical sector of each data sector in chain order
+    if (layout == StreamLayout::Small) {
+        const QByteArray mini = padded(stream, 64);
+        const std::uint32_t pieces = std::uint32_t(mini.size() / 64);
+        QByteArray miniFat;
+        for (std::uint32_t i = 0; i < 128; ++i)
+            miniFat += le32(i + 1 < pieces ? i + 1 : i + 1 == pieces ? kEnd : kFree);
+        data = padded(mini, 512);
+        rootStart = 0;
+        rootSize = std::uint32_t(mini.size());
+        for (std::uint32_t i = 0; i < data.size() / 512; ++i)
+            chainOf.push_back(i);
+        miniFatStart = std::uint32_t(data.size() / 512);
+        miniFatSectors = 1;
+        data += miniFat;
+    } else {
+        // Streams under 4096 bytes belong in the small-stream area; padding keeps this one out.
+        QByteArray big = stream.size() < 4096 ? stream + QByteArray(4096 - stream.size(), '\0') : stream;
+        streamSize = std::uint32_t(big.size());
+        big = padded(big, 512);
+        const std::uint32_t count = std::uint32_t(big.size() / 512);
+        for (std::uint32_t i = 0; i < count; ++i)
+            chainOf.push_back(layout == StreamLayout::Reversed ? count - 1 - i : i);
+        data = QByteArray(big.size(), '\0');
+        for (std::uint32_t i = 0; i < count; ++i)
+            data.replace(qsizetype(chainOf[i]) * 512, 512, big.mid(qsizetype(i) * 512, 512));
+        streamStart = chainOf.front();
+    }
+    const std::uint32_t dataSectors = std::uint32_t(data.size() / 512);
+    const std::uint32_t directorySector = dataSectors;
     std::uint32_t fatSectors = 1;
-    while ((dataSectors + 1 + fatSectors) > fatSectors * 128)
+    while (directorySector + 1 + fatSectors > fatSectors * 128)
         ++fatSectors;
     std::vector<std::uint32_t> fat(fatSectors * 128, kFree);
-    for (std::uint32_t i = 0; i < dataSectors; ++i)
-        fat[i] = i + 1 == dataSectors ? kEnd : i + 1;
-    fat[dataSectors] = kEnd; // the directory
+    for (std::size_t i = 0; i < chainOf.size(); ++i)
+        fat[chainOf[i]] = i + 1 < chainOf.size() ? chainOf[i + 1] : kEnd;
+    if (miniFatSectors == 1)
+        fat[miniFatStart] = kEnd;
+    fat[directorySector] = kEnd;
     for (std::uint32_t i = 0; i < fatSectors; ++i)
-        fat[dataSectors + 1 + i] = kFatSector;
+        fat[directorySector + 1 + i] = kFatSector;
     if (damage)
         damage(fat);
 
-    auto entry = [](const QString& entryName, int type, std::uint32_t child, std::uint32_t start, std::uint32_t size) {
-        QByteArray raw(128, '\0');
-        for (int i = 0; i < entryName.size(); ++i) {
-            raw[2 * i] = char(entryName[i].unicode() & 0xFF);
-            raw[2 * i + 1] = char(entryName[i].unicode() >> 8);
-        }
-        raw.replace(0x40, 2, le16(int(entryName.size() + 1) * 2));
-        raw[0x42] = char(type);
-        raw[0x43] = 1;
-        raw.replace(0x44, 4, le32(0xFFFFFFFF));
-        raw.replace(0x48, 4, le32(0xFFFFFFFF));
-        raw.replace(0x4C, 4, le32(child));
-        raw.replace(0x74, 4, le32(start));
-        raw.replace(0x78, 4, le32(size));
-        return raw;
-    };
-    QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, kEnd, 0) +
-                           entry(name, 2, 0xFFFFFFFF, 0, std::uint32_t(stream.size() < 4096 ? 4096 : stream.size()));
-    directory += entry(QString(), 0, 0xFFFFFFFF, 0, 0) + entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+    QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, rootStart, rootSize) +
+                           directoryEntry(name, 2, kFree, streamStart, streamSize) +
+                           directoryEntry(QString(), 0, kFree, 0, 0) + directoryEntry(QString(), 0, kFree, 0, 0);
 
     QByteArray header(512, '\0');
     header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
@@ -140,12 +186,14 @@ QByteArray compoundFile(const QByteArray& stream, const QString& name,
     header.replace(0x1E, 2, le16(9));
     header.replace(0x20, 2, le16(6));
     header.replace(0x2C, 4, le32(fatSectors));
-    header.replace(0x30, 4, le32(dataSectors));
+    header.replace(0x30, 4, le32(directorySector));
     header.replace(0x38, 4, le32(4096));
-    header.replace(0x3C, 4, le32(kEnd));
+    header.replace(0x3C, 4, le32(miniFatStart));
+    header.replace(0x40, 4, le32(miniFatSectors));
     header.replace(0x44, 4, le32(kEnd));
     for (int i = 0; i < 109; ++i)
-        header.replace(0x4C + 4 * i, 4, le32(std::uint32_t(i) < fatSectors ? dataSectors + 1 + std::uint32_t(i) : kFree));
+        header.replace(0x4C + 4 * i, 4,
+                       le32(std::uint32_t(i) < fatSectors ? directorySector + 1 + std::uint32_t(i) : kFree));
 
     QByteArray fatBytes;
     for (const std::uint32_t next : fat)

@@ -42,11 +42,16 @@ struct LegacyBook {
 };
 QByteArray legacyWorkbookStream(const LegacyBook& book);
 
-// A version 3 compound file holding the stream under `name` (padded to
-// regular sectors); `damage` may change the sector table before it is
-// written (the stream's sectors come first, from 0).
+// Where the stream's bytes go: consecutive sectors, the same sectors in
+// reverse order, or the small-stream area (for streams under 4096 bytes).
+enum class StreamLayout { Consecutive, Reversed, Small };
+
+// A version 3 compound file holding the stream under `name` (padded out of
+// the small-stream area unless `layout` puts it there); `damage` may change
+// the sector table before it is written.
 QByteArray compoundFile(const QByteArray& stream, const QString& name = QStringLiteral("Workbook"),
-                        const std::function<void(std::vector<std::uint32_t>& fat)>& damage = {});
+                        const std::function<void(std::vector<std::uint32_t>& fat)>& damage = {},
+                        StreamLayout layout = StreamLayout::Consecutive);
 
 QString writeFile(const QString& path, const QByteArray& bytes);
 

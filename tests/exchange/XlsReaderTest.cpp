@@ -88,7 +88,7 @@ QByteArray rk(int value)
 // texts outside the shared table, several numbers in one record, rows
 // listed out of order, a chart inside the sheet and a chart sheet listed
 // before it, shared texts split between records mid-way and switching
-// between 8 and 16 bits there.
+// between 8 and 16 bits there; the stream wherever the container puts it.
 TEST(XlsReaderTest, ReadsTheRecordsOtherWritersUse)
 {
     const QString split8 = QStringLiteral("abcdefghijklmnop");
@@ -137,17 +137,25 @@ TEST(XlsReaderTest, ReadsTheRecordsOtherWritersUse)
     cells += biffRecord(0x0006, cellStart(3, 4) + QByteArray("\1\0\0\0\0\0\xFF\xFF", 8) + QByteArray(6, '\0'));
     book.sheets = {{2, biffRecord(0x0204, cellStart(0, 0) + biffText(QStringLiteral("图表")))}, {0, cells}};
 
+    // The same stream in consecutive sectors, in scattered ones and among
+    // the container's small streams.
     QTemporaryDir dir;
-    const Workbook read = openWorkbook(writeFile(dir.filePath(QStringLiteral("手工.xls")), compoundFile(legacyWorkbookStream(book))));
-    ASSERT_TRUE(read.isOpen()) << read.error.toStdString();
-    const SheetData& sheet = read.sheet;
-    EXPECT_EQ(sheet.columnNames(), (QStringList{"名称", "数量", "日期", "结果", "是否"}));
-    ASSERT_EQ(sheet.rowCount(), 3);
-    EXPECT_EQ(rowTexts(sheet, 0), (QStringList{"甲", "0.1", "2024-12-31", "公式结果", "TRUE"}));
-    EXPECT_EQ(rowTexts(sheet, 1), (QStringList{split8, "7", "2024-03-05", splitWide, ""}));
-    EXPECT_EQ(rowTexts(sheet, 2), (QStringList{"富文本", "#DIV/0!", "#N/A", "42.5", "FALSE"}));
-    const QList<CellKind> kinds{sheet.kind(0, 3), sheet.kind(0, 4), sheet.kind(1, 2), sheet.kind(2, 1), sheet.kind(2, 3)};
-    EXPECT_EQ(kinds, (QList<CellKind>{CellKind::Text, CellKind::Boolean, CellKind::Date, CellKind::Error, CellKind::Number}));
+    for (const StreamLayout layout : {StreamLayout::Consecutive, StreamLayout::Reversed, StreamLayout::Small}) {
+        SCOPED_TRACE(int(layout));
+        const QByteArray file = compoundFile(legacyWorkbookStream(book), QStringLiteral("Workbook"), {}, layout);
+        const Workbook read = openWorkbook(writeFile(dir.filePath(QStringLiteral("手工.xls")), file));
+        ASSERT_TRUE(read.isOpen()) << read.error.toStdString();
+        const SheetData& sheet = read.sheet;
+        EXPECT_EQ(sheet.columnNames(), (QStringList{"名称", "数量", "日期", "结果", "是否"}));
+        ASSERT_EQ(sheet.rowCount(), 3);
+        EXPECT_EQ(rowTexts(sheet, 0), (QStringList{"甲", "0.1", "2024-12-31", "公式结果", "TRUE"}));
+        EXPECT_EQ(rowTexts(sheet, 1), (QStringList{split8, "7", "2024-03-05", splitWide, ""}));
+        EXPECT_EQ(rowTexts(sheet, 2), (QStringList{"富文本", "#DIV/0!", "#N/A", "42.5", "FALSE"}));
+        const QList<CellKind> kinds{sheet.kind(0, 3), sheet.kind(0, 4), sheet.kind(1, 2), sheet.kind(2, 1),
+                                    sheet.kind(2, 3)};
+        EXPECT_EQ(kinds,
+                  (QList<CellKind>{CellKind::Text, CellKind::Boolean, CellKind::Date, CellKind::Error, CellKind::Number}));
+    }
 }
 
 // Excel 5.0 and 95 workbooks: a stream named "Book", 8-bit text in the
