@@ -1,6 +1,9 @@
 // Damaged and oversized files: an open error naming the cause, nothing of the
 // file kept, and memory that stays bounded while finding out.
 
+#include "exchange/BiffReader.h"
+#include "exchange/CompoundFile.h"
+#include "exchange/WorkbookDamage.h"
 #include "exchange/WorkbookReader.h"
 
 #include "LegacyWorkbookFiles.h"
@@ -271,6 +274,38 @@ INSTANTIATE_TEST_SUITE_P(
                [](const QString& d) { return written(d + "/码.csv", "名,号\n\x80\xFF,1\n"); }, kDamaged},
         Damage{"Missing", [](const QString& d) { return d + "/没有.xlsx"; }, workbookCause::unreadable()}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Each byte of a small legacy workbook changed in turn (to 0, to 0xFF, some
+// of its bits flipped): every one of the files is read or refused as
+// damaged; none crashes, hangs or fails another way.
+TEST(WorkbookLimitsTest, EveryChangedByteOfALegacyBookIsReadOrRefused)
+{
+    QTemporaryDir dir;
+    QFile file(misreadXls(dir.filePath(QStringLiteral("底.xls"))));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray original = file.readAll();
+    original[4710] = 16; // the record length misreadXls broke, mended
+    int read = 0, refused = 0;
+    for (qsizetype at = 0; at < original.size(); ++at) {
+        for (const char value : {char(0), char(0xFF), char(original[at] ^ 0x55)}) {
+            QByteArray bytes = original;
+            bytes[at] = value;
+            try {
+                const CompoundFile container(bytes);
+                const QByteArray stream = container.stream(u"Workbook");
+                if (stream.isNull())
+                    throw WorkbookDamage(workbookCause::damaged());
+                readBiffSheet(stream);
+                ++read;
+            } catch (const WorkbookDamage& damage) {
+                EXPECT_EQ(damage.cause(), workbookCause::damaged());
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
+}
 
 // The hand-made legacy workbook the damage above starts from opens whole.
 TEST(WorkbookLimitsTest, TheLegacyBookBeforeItsDamageOpens)
