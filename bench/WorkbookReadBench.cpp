@@ -1,12 +1,13 @@
 // Reading a workbook for the batch import: 10,000 rows of 30 columns (shared
 // strings, numbers, dates) as .xlsx, the same sheet as .xls and as .csv.
 // Prints the median rows per second of several opens (of wall time and of
-// processor time, the reading process of .xls included), the peak memory
-// growth of an open in this process, and beside each the floor of its bare work: inflating the
-// parts without parsing them, the legacy library reading its cells, decoding
+// processor time), the peak memory growth of an open in this process, and
+// beside each the floor of its bare work: inflating the parts without
+// parsing them, taking the workbook stream out of its container, decoding
 // the text file. A timed command, not a check.
 //   qz_workbook_read_bench [ROWS [xlsx|xls|csv]]
 
+#include "exchange/CompoundFile.h"
 #include "exchange/WorkbookReader.h"
 
 #include "BenchSupport.h"
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <freexl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,8 +91,7 @@ book.save(PATH)
     QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
 }
 
-// Processor time of this process and of the reading processes it waited for
-// (the legacy format is read in a child).
+// Processor time of this process and of any process it waited for.
 double cpuSeconds()
 {
     double seconds = 0;
@@ -156,20 +155,15 @@ void inflateParts(const QString& path)
     zip_discard(archive);
 }
 
-// The legacy library opening the file and handing out every cell.
-void freexlCells(const QString& path)
+// Mapping the file and copying the workbook stream out of its container.
+void workbookStream(const QString& path)
 {
-    const void* handle = nullptr;
-    freexl_open(QFile::encodeName(path).constData(), &handle);
-    freexl_select_active_worksheet(handle, 0);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    freexl_worksheet_dimensions(handle, &rows, &columns);
-    FreeXL_CellValue value;
-    for (unsigned int r = 0; r < rows; ++r)
-        for (unsigned short c = 0; c < columns; ++c)
-            freexl_get_cell_value(handle, r, c, &value);
-    freexl_close(handle);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const uchar* mapped = file.map(0, file.size());
+    const CompoundFile container(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+    if (container.stream(u"Workbook").isEmpty())
+        std::exit(1);
 }
 
 // Reading and decoding the text file.
@@ -221,7 +215,7 @@ int main(int argc, char** argv)
     if (wanted("xlsx"))
         print("xlsx", measure(xlsx, [&] { inflateParts(xlsx); }));
     if (wanted("xls"))
-        print("xls", measure(xls, [&] { freexlCells(xls); }));
+        print("xls", measure(xls, [&] { workbookStream(xls); }));
     if (wanted("csv"))
         print("csv", measure(csv, [&] { decodeText(csv); }));
     return 0;

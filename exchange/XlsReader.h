@@ -6,10 +6,9 @@
 
 namespace qz {
 
-// The first worksheet of a legacy binary workbook, through libfreexl, read
-// in a child process bounded in memory and time: the library holds the
-// sheet's cells while it is open (the format allows 65,536 × 256) and does
-// not survive every damaged file. Throws WorkbookDamage.
+// The first worksheet of a legacy binary workbook: its compound-document
+// container opened, the workbook stream taken out and its records read.
+// Throws WorkbookDamage.
 SheetData readXlsSheet(const QString& path);
 
 } // namespace qz
