@@ -55,6 +55,8 @@ TQZDBLookupListBox::TQZDBLookupListBox(QWidget* parent)
     connect(&m_list, &LookupListSource::listChanged, this, &TQZDBLookupListBox::fillFromSource);
     connect(&m_list, &LookupListSource::currentChanged, this, &TQZDBLookupListBox::followSource);
     connect(this, &QListWidget::currentRowChanged, this, &TQZDBLookupListBox::rowPicked);
+    // A click on the entry already current is a choice as well.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { rowPicked(row(item)); });
 }
 
 void TQZDBLookupListBox::setListSource(TQZQuery* query, const QString& keyField, const QString& listField)

@@ -7,7 +7,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,12 +19,19 @@ constexpr int kPasswordLength = 10;
 
 } // namespace
 
+bool EnterPushButton::handleEnterKey()
+{
+    if (isEnabled())
+        click();
+    return true;
+}
+
 TPasswordChangeForm::TPasswordChangeForm(Database& db, QWidget* parent)
     : TQZBaseForm(db, parent)
     , QZEdit3(addPasswordBox(QStringLiteral("QZEdit3")))
     , QZEdit1(addPasswordBox(QStringLiteral("QZEdit1")))
     , QZEdit2(addPasswordBox(QStringLiteral("QZEdit2")))
-    , Button_ok(new TQZPushButton(QStringLiteral("Button_ok"), QStringLiteral("确定[F3]"), this))
+    , Button_ok(new EnterPushButton(QStringLiteral("Button_ok"), QStringLiteral("确定[F3]"), this))
     , Button_Close(new TQZPushButton(QStringLiteral("Button_Close"), QStringLiteral("关闭[F4]"), this))
 {
     setObjectName(QStringLiteral("PasswordChangeForm"));
@@ -60,8 +66,6 @@ TPasswordChangeForm::TPasswordChangeForm(Database& db, QWidget* parent)
     auto* keys = new DialogKeys(this);
     keys->bind(Qt::Key_F3, Button_ok);
     keys->bind(Qt::Key_F4, Button_Close);
-    // Enter on OK presses it; the buttons do not take Enter by themselves.
-    Button_ok->installEventFilter(this);
     Button_ok->OnClick = [this] { Button_okClick(); };
     Button_Close->OnClick = [this] { Button_CloseClick(); };
     prepareForm();
@@ -80,18 +84,6 @@ TQZEdit* TPasswordChangeForm::addPasswordBox(const QString& name)
 void TPasswordChangeForm::formShow()
 {
     QZEdit3->setFocus();
-}
-
-bool TPasswordChangeForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Button_ok && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Button_ok->click();
-            return true;
-        }
-    }
-    return TQZBaseForm::eventFilter(watched, event);
 }
 
 void TPasswordChangeForm::Button_okClick()

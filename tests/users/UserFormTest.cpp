@@ -93,12 +93,14 @@ protected:
         form->QZDBComboBoxCompose->setCurrentIndex(form->QZDBComboBoxCompose->findText(group));
         clickItem(form->QZDBListBoxProgram, program);
     }
+    // On the tick mark, where a person clicks.
+    static void clickBox(QCheckBox* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
     QCheckBox* box(int i) const { return std::array<QCheckBox*, 4>{form->CB1, form->CB2, form->CB3, form->CB4}[i]; }
     Flags enabled() const
     {
         Flags f;
         for (int i = 0; i < 4; ++i)
-            f[i] = box(i)->isEnabled();
+            f[i] = box(i)->isEnabledTo(form->Panel6); // the panel may hold them all off
         return f;
     }
     Flags ticked() const
@@ -192,7 +194,7 @@ TEST_F(UserWindow, RightsPageBoxesAndTheRowsTheyWrite)
             else if (click == Invert)
                 QTest::mouseClick(form->SpeedButtonInvert, Qt::LeftButton);
             else
-                QTest::mouseClick(box(click), Qt::LeftButton);
+                clickBox(box(click));
         }
         EXPECT_EQ(enabled(), c.enabled);
         EXPECT_EQ(ticked(), c.ticked);
@@ -223,7 +225,7 @@ TEST_F(UserWindow, AFailingWriteIsToldAndTheBoxesFollowTheTable)
                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     open();
     choose(QStringLiteral("王五"), QStringLiteral("测试组"), QStringLiteral("全部适用"));
-    QTest::mouseClick(form->CB3, Qt::LeftButton);
+    clickBox(form->CB3);
     EXPECT_EQ(port.texts(), QStringList{QStringLiteral("权限保存过程发生错误")});
     EXPECT_EQ(ticked(), (Flags{0, 1, 0, 0}));
     EXPECT_EQ(storedRights(91), (QList<QStringList>{{{}, QStringLiteral("是"), {}, {}}}));
