@@ -12,12 +12,14 @@
 #include "data/QZQueryUnit.h"
 #include "data/SqlRoutines.h"
 #include "forms/QZListBoxUnit.h"
+#include "forms/QZPageControlUnit.h"
 #include "users/PasswordChangeUnit.h"
 #include "users/UserFormUnit.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,9 +48,13 @@ protected:
     }
     void TearDown() override
     {
+        // Deleting one window may take others of the list with it.
+        QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TUserForm*>(w) || qobject_cast<TPasswordChangeForm*>(w))
-                delete w;
+                open.append(w);
+        for (const QPointer<QWidget>& w : open)
+            delete w.data();
         form.reset();
         dm.reset();
         setClock({});
