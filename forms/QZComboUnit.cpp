@@ -161,6 +161,11 @@ TQZDBLookupComboBox::TQZDBLookupComboBox(QWidget* parent)
     connect(this, &QComboBox::currentIndexChanged, this, &TQZDBLookupComboBox::rowPicked);
 }
 
+void TQZDBLookupComboBox::setReadOnly(bool readOnly)
+{
+    TQZDBComboBox::setReadOnly(readOnly && !m_list.query());
+}
+
 void TQZDBLookupComboBox::setListSource(TQZQuery* query, const QString& keyField, const QString& listField)
 {
     m_list.setSource(query, keyField, listField);

@@ -94,6 +94,9 @@ public:
     explicit TQZDBLookupComboBox(QWidget* parent = nullptr);
 
     void setListSource(TQZQuery* query, const QString& keyField, const QString& listField);
+    // With a list source the box chooses records instead of editing one: a
+    // data source's browse state never locks it.
+    void setReadOnly(bool readOnly) override;
     LookupListSource& listSource() { return m_list; }
 
 signals:

@@ -59,6 +59,11 @@ TQZDBLookupListBox::TQZDBLookupListBox(QWidget* parent)
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { rowPicked(row(item)); });
 }
 
+void TQZDBLookupListBox::setReadOnly(bool readOnly)
+{
+    TQZListBox::setReadOnly(readOnly && !m_list.query());
+}
+
 void TQZDBLookupListBox::setListSource(TQZQuery* query, const QString& keyField, const QString& listField)
 {
     m_list.setSource(query, keyField, listField);

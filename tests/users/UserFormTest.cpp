@@ -214,6 +214,14 @@ TEST_F(UserWindow, WithoutAUserAndAProgramChosenThePanelStaysDisabled)
     clickItem(form->QZDBListBoxUser, QStringLiteral("王五"));
     EXPECT_FALSE(form->Panel6->isEnabled());
     EXPECT_EQ(form->Query->fieldText(QStringLiteral("USE_ID")), QStringLiteral("G003"));
+    // The list shows the user the list page stands on, and follows it there.
+    const auto shown = [this] {
+        const QList<QListWidgetItem*> selected = form->QZDBListBoxUser->selectedItems();
+        return selected.size() == 1 ? selected.first()->text() : QString();
+    };
+    EXPECT_EQ(shown(), QStringLiteral("王五"));
+    form->Query->first();
+    EXPECT_EQ(shown(), QStringLiteral("张三"));
 }
 
 // The boxes never show a right the table does not hold.
