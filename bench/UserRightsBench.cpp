@@ -12,6 +12,7 @@
 #include "data/SqliteDatabase.h"
 #include "forms/QZComboUnit.h"
 #include "forms/QZListBoxUnit.h"
+#include "forms/QZPageControlUnit.h"
 #include "users/UserFormUnit.h"
 #include "BenchSupport.h"
 
@@ -57,7 +58,7 @@ double bareClick(const QString& file, const QString& user, bool tick)
         }
         sqlite3_finalize(statement);
     };
-    const QString where = QStringLiteral(" WHERE USE_ID = '%1' AND COMPOSE_ID = 1 AND PROGRAM_ID = 1").arg(user);
+    const QString where = QStringLiteral(" WHERE USE_ID = '%1' AND COMPOSE_ID = 1 AND PROGRAM_ID = 2").arg(user);
     run(QStringLiteral("SELECT * FROM SYS_RIGHT_TABLE") + where);
     run(QStringLiteral("UPDATE SYS_RIGHT_TABLE SET PRINT_RIGHT = '%1'").arg(tick ? QStringLiteral("是") : QStringLiteral("否")) + where);
     for (const char* column : {"ADD_RIGHT", "BROWSE_RIGHT", "PRINT_RIGHT", "VERIFY_RIGHT"})
@@ -92,7 +93,8 @@ int main(int argc, char** argv)
     form->PageControl1->setCurrentIndex(1);
     const int middle = kUsers / 2;
     form->QZDBListBoxUser->setCurrentRow(middle);
-    form->QZDBListBoxProgram->setCurrentRow(0);
+    // The second program of the first group, "快递名称录入编辑": choosing it completes the selection.
+    form->QZDBListBoxProgram->setCurrentRow(1);
     QApplication::processEvents();
     const QString user = form->Query->fieldText(QStringLiteral("USE_ID"));
 
@@ -103,6 +105,7 @@ int main(int argc, char** argv)
         form->CB3->click();
         clickMs << double(timer.nsecsElapsed()) / 1e6;
     }
+    const QString after = form->CB3->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
     for (int i = 0; i < kClicks; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -112,9 +115,8 @@ int main(int argc, char** argv)
     const QString file = SqliteDatabase::databaseFilePath(dir.path());
     for (int i = 0; i < kClicks; ++i)
         floorMs << bareClick(file, user, i % 2 == 0);
-    const QString after = form->CB3->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
     std::printf("rights editor, %d users: a click on \" 打印\" (write, four boxes read back): %.2f ms median "
-                "of %d (box %s, %d messages)\n",
+                "of %d (box %s after them, %d messages)\n",
                 kUsers, median(clickMs), kClicks, qPrintable(after), int(port.messages().size()));
     std::printf("  choosing another user (four boxes loaded): %.2f ms median\n", median(loadMs));
     std::printf("bare SQLite, the click's lookup, update and four reads: %.2f ms median: the click %.2fx\n",
