@@ -6,6 +6,7 @@
 #include "app/RegistryStore.h"
 #include "app/SetAutoIDFormUnit.h"
 #include "app/RecordEditorWindows.h"
+#include "app/UserWindows.h"
 #include "app/StrayTableFiles.h"
 #include "common/AppErrors.h"
 #include "forms/ApplicationErrorHandler.h"
@@ -42,6 +43,8 @@
 #include "records/FindFormDialogUnit.h"
 #include "records/SetClientFieldFormUnit.h"
 #include "records/SetClientFormUnit.h"
+#include "users/PasswordChangeUnit.h"
+#include "users/UserFormUnit.h"
 #include "waybill/CompanyFormUnit.h"
 #include "waybill/CourierStatements.h"
 #include "exchange/SelectFastExcelIntoFormUnit.h"
@@ -317,14 +320,25 @@ void TMainForm::UserClick()
         ShowWarningMessageTo(handleOf(this), noRightText(QStringLiteral("用户管理")));
         return;
     }
-    notYetProvided();
+    openChildWindow(
+        *QZMain, QStringLiteral("UserForm"), QStringLiteral("用户管理"),
+        [this]() -> QWidget* {
+            auto* form = new TUserForm(m_dm.MainDatabase(), this);
+            form->Search = userSearch(form);
+            connect(form, &TUserForm::rightsEdited, this, &TMainForm::LoadUserRights);
+            return form;
+        },
+        [this] { UserClick(); }, this);
 }
 
 void TMainForm::PasswordClick()
 {
     if (busyRefuses() || QZMain->BringChildForward(QStringLiteral("PasswordChangeForm")))
         return;
-    notYetProvided();
+    openChildWindow(
+        *QZMain, QStringLiteral("PasswordChangeForm"), QStringLiteral("用户口令修改"),
+        [this]() -> QWidget* { return new TPasswordChangeForm(m_dm.MainDatabase(), this); },
+        [this] { PasswordClick(); }, this);
 }
 
 void TMainForm::ImeClick()

@@ -505,10 +505,6 @@ void TMainForm::FormShow()
     Database& db = m_dm.MainDatabase();
     RunWideValues& values = runWide();
     buildInsertRules();
-    CourierRights = QZChild->GetUserRights(kRightsGroup, kCourierProgram, values.CurrentUserId);
-    RecordRights = QZChild->GetUserRights(kRightsGroup, kRecordProgram, values.CurrentUserId);
-    applyRecordRights();
-
     QueryFormValues formValues;
     formValues.yearMonth = values.WorkDate.left(4) + values.WorkDate.mid(5, 2);
     formValues.dayDate = clockToday().toString(QStringLiteral("yyyyMMdd"));
@@ -522,12 +518,7 @@ void TMainForm::FormShow()
                                values.CurrentUserId);
 
     DS->HookStateChange();
-    DS->RightAdd = RecordRights.add;
-    DS->RightEdit = RecordRights.add;
-    DS->RightDelete = RecordRights.add;
-    DS->RightPrint = RecordRights.print;
-    DS->RightCheck = RecordRights.verify;
-    DS->ApplyRights();
+    LoadUserRights();
     DS->EditColor = values.DefaultEditColor;
     DS->BrowseColor = values.DefaultBrowseColor;
     DS->ColorOnFocus = values.DefaultFocusColor;
@@ -542,6 +533,21 @@ void TMainForm::FormShow()
 
     if (QZTreeView->topLevelItemCount() > 0)
         selectNode(0);
+}
+
+void TMainForm::LoadUserRights()
+{
+    const QString& user = runWide().CurrentUserId;
+    CourierRights = QZChild->GetUserRights(kRightsGroup, kCourierProgram, user);
+    RecordRights = QZChild->GetUserRights(kRightsGroup, kRecordProgram, user);
+    applyRecordRights();
+    // The data source holds the buttons to these rights at every state change.
+    DS->RightAdd = RecordRights.add;
+    DS->RightEdit = RecordRights.add;
+    DS->RightDelete = RecordRights.add;
+    DS->RightPrint = RecordRights.print;
+    DS->RightCheck = RecordRights.verify;
+    DS->ApplyRights();
 }
 
 void TMainForm::applyRecordRights()

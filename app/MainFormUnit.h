@@ -135,6 +135,10 @@ public:
     // Runs once when the window is first shown: rules, rights, the backup
     // prompt hook and the first node.
     void FormShow();
+    // Reads the signed-in user's rights on the records and couriers and sets
+    // the record buttons and the data source by them; again whenever the
+    // rights may have changed.
+    void LoadUserRights();
     // The start-up backup offer; set by the backup commands.
     std::function<void()> OnStartupBackup;
 

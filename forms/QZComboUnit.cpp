@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <QScopedValueRollback>
+
 namespace qz {
 
 TQZComboBox::TQZComboBox(QWidget* parent)
@@ -154,6 +156,49 @@ void TQZDBComboBox::focusOutEvent(QFocusEvent* event)
 TQZDBLookupComboBox::TQZDBLookupComboBox(QWidget* parent)
     : TQZDBComboBox(parent, ImeBoxFamily::LookupCombo, false)
 {
+    connect(&m_list, &LookupListSource::listChanged, this, &TQZDBLookupComboBox::fillFromSource);
+    connect(&m_list, &LookupListSource::currentChanged, this, &TQZDBLookupComboBox::followSource);
+    connect(this, &QComboBox::currentIndexChanged, this, &TQZDBLookupComboBox::rowPicked);
+}
+
+void TQZDBLookupComboBox::setReadOnly(bool readOnly)
+{
+    TQZDBComboBox::setReadOnly(readOnly && !m_list.query());
+}
+
+void TQZDBLookupComboBox::setListSource(TQZQuery* query, const QString& keyField, const QString& listField)
+{
+    m_list.setSource(query, keyField, listField);
+}
+
+void TQZDBLookupComboBox::fillFromSource()
+{
+    const QScopedValueRollback following(m_following, true);
+    replaceItems(m_list.items());
+    setCurrentIndex(m_list.currentRow());
+}
+
+void TQZDBLookupComboBox::followSource(int row)
+{
+    if (m_following)
+        return;
+    const QScopedValueRollback following(m_following, true);
+    if (row >= count())
+        replaceItems(m_list.items());
+    setCurrentIndex(row);
+}
+
+void TQZDBLookupComboBox::rowPicked(int row)
+{
+    if (m_following || !m_list.query() || row < 0)
+        return;
+    const QScopedValueRollback following(m_following, true);
+    if (!m_list.choose(row)) {
+        setCurrentIndex(m_list.currentRow());
+        return;
+    }
+    m_following = false;
+    emit chosen(row);
 }
 
 } // namespace qz

@@ -3,6 +3,7 @@
 #include "forms/QZControlWidget.h"
 #include "forms/QZDBBinding.h"
 #include "forms/QZInputBox.h"
+#include "forms/LookupListSource.h"
 #include "data/SqlRoutines.h"
 
 #include <QComboBox>
@@ -83,12 +84,32 @@ protected:
     bool preFilterKey(QKeyEvent* event) override { return m_binding.filterKey(event); }
 };
 
-// The data-aware lookup combo: no typed filter, always the user's input method.
+// The data-aware lookup combo: no typed filter, always the user's input
+// method. With a list source it lists the source's rows, follows its
+// current record and moves it to the entry the person chooses.
 class TQZDBLookupComboBox : public TQZDBComboBox {
     Q_OBJECT
 
 public:
     explicit TQZDBLookupComboBox(QWidget* parent = nullptr);
+
+    void setListSource(TQZQuery* query, const QString& keyField, const QString& listField);
+    // With a list source the box chooses records instead of editing one: a
+    // data source's browse state never locks it.
+    void setReadOnly(bool readOnly) override;
+    LookupListSource& listSource() { return m_list; }
+
+signals:
+    // The person chose the entry of this row (the source has moved there).
+    void chosen(int row);
+
+private:
+    void fillFromSource();
+    void followSource(int row);
+    void rowPicked(int row);
+
+    LookupListSource m_list;
+    bool m_following = false;
 };
 
 } // namespace qz

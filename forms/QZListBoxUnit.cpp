@@ -1,6 +1,7 @@
 #include "forms/QZListBoxUnit.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace qz {
 
@@ -51,6 +52,52 @@ TQZDBLookupListBox::TQZDBLookupListBox(QWidget* parent)
                        [] {}})
 {
     connect(this, &QListWidget::currentTextChanged, &m_binding, &QZDBBinding::textEdited);
+    connect(&m_list, &LookupListSource::listChanged, this, &TQZDBLookupListBox::fillFromSource);
+    connect(&m_list, &LookupListSource::currentChanged, this, &TQZDBLookupListBox::followSource);
+    connect(this, &QListWidget::currentRowChanged, this, &TQZDBLookupListBox::rowPicked);
+    // A click on the entry already current is a choice as well.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { rowPicked(row(item)); });
+}
+
+void TQZDBLookupListBox::setReadOnly(bool readOnly)
+{
+    TQZListBox::setReadOnly(readOnly && !m_list.query());
+}
+
+void TQZDBLookupListBox::setListSource(TQZQuery* query, const QString& keyField, const QString& listField)
+{
+    m_list.setSource(query, keyField, listField);
+}
+
+void TQZDBLookupListBox::fillFromSource()
+{
+    const QScopedValueRollback following(m_following, true);
+    replaceItems(m_list.items());
+    setCurrentRow(m_list.currentRow());
+}
+
+void TQZDBLookupListBox::followSource(int row)
+{
+    if (m_following)
+        return;
+    const QScopedValueRollback following(m_following, true);
+    // A row fetched since the list was filled is added first.
+    if (row >= count())
+        replaceItems(m_list.items());
+    setCurrentRow(row);
+}
+
+void TQZDBLookupListBox::rowPicked(int row)
+{
+    if (m_following || !m_list.query() || row < 0)
+        return;
+    const QScopedValueRollback following(m_following, true);
+    if (!m_list.choose(row)) {
+        setCurrentRow(m_list.currentRow());
+        return;
+    }
+    m_following = false;
+    emit chosen(row);
 }
 
 void TQZDBLookupListBox::focusOutEvent(QFocusEvent* event)

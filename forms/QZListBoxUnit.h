@@ -3,6 +3,7 @@
 #include "forms/QZControlWidget.h"
 #include "forms/QZDBBinding.h"
 #include "forms/QZInputBox.h"
+#include "forms/LookupListSource.h"
 #include "data/SqlRoutines.h"
 
 #include <QListWidget>
@@ -43,7 +44,9 @@ protected:
 };
 
 // The data-aware lookup list: selects the item that equals the field and
-// writes the chosen item into it while the record is edited.
+// writes the chosen item into it while the record is edited. With a list
+// source it lists the source's rows, follows its current record and moves
+// it to the entry the person chooses.
 class TQZDBLookupListBox : public TQZListBox, public QZDataAware {
     Q_OBJECT
 
@@ -52,9 +55,27 @@ public:
 
     QString fieldName() const override { return DataField(); }
 
+    void setListSource(TQZQuery* query, const QString& keyField, const QString& listField);
+    // With a list source the box chooses records instead of editing one: a
+    // data source's browse state never locks it.
+    void setReadOnly(bool readOnly) override;
+    LookupListSource& listSource() { return m_list; }
+
+signals:
+    // The person chose the entry of this row (the source has moved there).
+    void chosen(int row);
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fillFromSource();
+    void followSource(int row);
+    void rowPicked(int row);
+
+    LookupListSource m_list;
+    bool m_following = false;
 };
 
 } // namespace qz

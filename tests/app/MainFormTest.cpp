@@ -483,12 +483,10 @@ TEST_F(MainWindow, CommandsOfLaterWindowsRunTheirGuardsFirst)
     form->RebuildClick();
     form->FastPrintClick();
     form->PrintSetupClick();
-    form->PasswordClick();
     EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("您没有在程序\"用户管理\"中的权限"),
                                          QStringLiteral("您没有在程序\"数据修复\"中的权限"),
                                          QStringLiteral("您没有浏览快递名称资料的权限"),
-                                         QStringLiteral("您没有编辑快递名称资料的权限"),
-                                         TMainForm::notYetProvidedText()}));
+                                         QStringLiteral("您没有编辑快递名称资料的权限")}));
 }
 
 } // namespace qz
