@@ -5,12 +5,15 @@
 #include "common/RunWideValues.h"
 #include "data/QZDataSourceUnit.h"
 #include "data/QZQueryUnit.h"
+#include "exchange/OwnPrintForm.h"
+#include "exchange/QZExcelUnit.h"
 #include "forms/QZChildUnit.h"
 #include "forms/QZComboUnit.h"
 #include "forms/QZEditUnit.h"
 #include "forms/QZListBoxUnit.h"
 #include "forms/QZNDBGridUnit.h"
 #include "forms/QZPageControlUnit.h"
+#include "users/UserListReport.h"
 #include "users/UserListRules.h"
 
 #include <QCheckBox>
@@ -310,10 +313,11 @@ void TUserForm::findClick()
 
 void TUserForm::PrintUserList()
 {
-    // FOR THE LEAD: the "用户列表" list report (A4 portrait, the five columns,
-    // "共:"/"第:"/"打印日期:" footer, page count before showing) goes through
-    // exchange/PreviewReport.h into the print preview with "导到Excel".
-    // Nothing is drawn until that report is wired in here.
+    // The preview belongs to this window, so its export never outlives the
+    // user list it reads.
+    auto* preview = new TPrevForm(database(), userListReport(*Query), this);
+    preview->setExcelExport(excelExportAction(*Query, preview->report().title(), true, userListExportColumns()));
+    preview->show();
 }
 
 void TUserForm::groupChanged()

@@ -8,18 +8,23 @@
 #include "common/RunWideValues.h"
 #include "data/QZQueryUnit.h"
 #include "data/SqlRoutines.h"
+#include "exchange/DocumentOpener.h"
+#include "exchange/OwnPrintForm.h"
+#include "exchange/PreviewReport.h"
 #include "forms/QZComboUnit.h"
 #include "forms/QZEditUnit.h"
 #include "forms/QZListBoxUnit.h"
 #include "forms/QZPageControlUnit.h"
 #include "users/UserFormUnit.h"
 #include "support/TestDatabase.h"
+#include "../exchange/ExportedWorkbook.h"
 #include "support/TypeText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -315,6 +320,44 @@ TEST_F(UserWindow, DeletingAUserFromTheListTakesHisRights)
     EXPECT_EQ(FetchNumber(t.db(), QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = 'G003'")), 0);
     EXPECT_EQ(FetchNumber(t.db(), QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE")), 0);
     EXPECT_EQ(form->Query->recordCount(), 2);
+}
+
+} // namespace qz
+
+namespace qz {
+
+// F11 shows the user list in the print preview, counted before it shows;
+// its "导到Excel" writes the five columns numbered, under the report's title.
+TEST_F(UserWindow, F11PreviewsTheUserListAndItsExportWritesTheFiveColumns)
+{
+    QTemporaryDir temp;
+    runWide().TempDirectory = temp.path();
+    QStringList opened;
+    setDocumentOpener([&](const QString& path) {
+        opened.append(path);
+        return true;
+    });
+    open();
+    press(Qt::Key_F11);
+    auto* preview = form->findChild<TPrevForm*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览窗口"));
+    EXPECT_EQ(preview->pageCount(), 1);
+    EXPECT_EQ(preview->report().title(), QStringLiteral("用户列表"));
+    ASSERT_TRUE(preview->Button_Excel->isVisibleTo(preview));
+    QTest::mouseClick(preview->Button_Excel, Qt::LeftButton);
+    setDocumentOpener({});
+
+    ASSERT_EQ(opened.size(), 1);
+    const ExportedWorkbook book = readExportedWorkbook(opened.first());
+    EXPECT_EQ(book.sheetName, QStringLiteral("用户列表"));
+    ASSERT_EQ(book.rows.size(), 4);
+    EXPECT_EQ(book.rows[0], (QStringList{QStringLiteral("序号"), QStringLiteral("员工编号"), QStringLiteral("员工姓名"),
+                                         QStringLiteral("登陆权限"), QStringLiteral("备注"), QStringLiteral("建档日期")}));
+    EXPECT_EQ(book.rows[2].mid(0, 4), (QStringList{QStringLiteral("2"), QStringLiteral("G002"), QStringLiteral("李四"),
+                                                   QStringLiteral("停用")}));
+    EXPECT_EQ(form->Query->recNo(), 0);
+    preview->close();
 }
 
 } // namespace qz
