@@ -158,19 +158,34 @@ TEST_F(PrintPreview, F11PrintsEveryPageWithTheTextsWhereTheReportDrewThem)
     }
 }
 
-TEST_F(PrintPreview, WithoutAPrinterTheF11ButtonSaysSoAndPrintsNothing)
+TEST_F(PrintPreview, WithoutAPrinterOrWhenThePrinterFailsF11SaysSo)
 {
-    installed = false;
-    open();
-    const QString file = dir.filePath(QStringLiteral("none.pdf"));
-    form->printer().setOutputFormat(QPrinter::PdfFormat);
-    form->printer().setOutputFileName(file);
-    click(form->PrintSB);
-    EXPECT_EQ(form->PrintSB->text(), QStringLiteral("F11 打印"));
-    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("没有安装打印机")});
-    EXPECT_FALSE(QFile::exists(file));
-    // The pages are still shown, on A4.
-    EXPECT_EQ(form->QRPreview->pageCount(), 3);
+    struct Case {
+        const char* name;
+        bool installed;
+        QString output;
+        QString message;
+    };
+    // A printer that cannot be opened is a failure, never a silent success.
+    const Case cases[] = {
+        {"no printer", false, dir.filePath(QStringLiteral("none.pdf")), QStringLiteral("没有安装打印机")},
+        {"unwritable", true, dir.filePath(QStringLiteral("missing/folder/out.pdf")), QStringLiteral("打印过程发生错误")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installed = c.installed;
+        port.clear();
+        open();
+        form->printer().setOutputFormat(QPrinter::PdfFormat);
+        form->printer().setOutputFileName(c.output);
+        click(form->PrintSB);
+        EXPECT_EQ(form->PrintSB->text(), QStringLiteral("F11 打印"));
+        EXPECT_EQ(port.texts(), QStringList{c.message});
+        EXPECT_FALSE(QFile::exists(c.output));
+        // The pages are still shown.
+        EXPECT_EQ(form->QRPreview->pageCount(), 3);
+        delete form.data();
+    }
 }
 
 TEST_F(PrintPreview, PrintSettingsHasNoReportObjectAndTheMenuKeysSetUpAndZoom)
