@@ -15,6 +15,7 @@
 #include "data/QZQueryUnit.h"
 #include "data/SqliteDatabase.h"
 #include "exchange/ListPageReport.h"
+#include "users/UserListReport.h"
 #include "exchange/OwnPrintForm.h"
 
 #include "BenchSupport.h"
@@ -49,21 +50,6 @@ void fillUsers(Database& db, int users)
     transaction.commit();
 }
 
-std::unique_ptr<ListPageReport> userList(TQZQuery& users)
-{
-    using V = FooterItem::Value;
-    return std::make_unique<ListPageReport>(
-        users, QStringLiteral("用户列表"),
-        QList<ListColumn>{{QStringLiteral("用户编号"), QStringLiteral("USE_ID"), 25},
-                          {QStringLiteral("用户姓名"), QStringLiteral("USE_NAME"), 30},
-                          {QStringLiteral("用户状态"), QStringLiteral("STOP_RIGHT"), 20},
-                          {QStringLiteral("备注"), QStringLiteral("NOTE"), 60},
-                          {QStringLiteral("注册日期"), QStringLiteral("CREATE_DATE"), 25}},
-        QList<FooterItem>{{QStringLiteral("共:"), V::PageCount, QStringLiteral("页")},
-                          {QStringLiteral("第:"), V::PageNumber, QStringLiteral("页")},
-                          {QStringLiteral("打印日期:"), V::WorkDate, {}}});
-}
-
 constexpr const char* kUserSql = "SELECT  *  FROM  SYS_USER_TABLE  ORDER BY USE_ID";
 
 // The view's visible area painted, as the screen would get it.
@@ -86,7 +72,7 @@ Opened openPreview(Database& db, TPrevForm*& form)
     auto users = std::make_unique<TQZQuery>(db, QStringLiteral("Query"));
     users->setSql(QString::fromLatin1(kUserSql));
     users->OpenQuery();
-    form = new TPrevForm(db, userList(*users));
+    form = new TPrevForm(db, userListReport(*users));
     form->show();
     while (form->statusText().isEmpty())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -101,7 +87,7 @@ double paintFloor(Database& db)
     TQZQuery users(db, QStringLiteral("Query"));
     users.setSql(QString::fromLatin1(kUserSql));
     users.OpenQuery();
-    auto report = userList(users);
+    auto report = userListReport(users);
     QElapsedTimer timer;
     timer.start();
     const int pages = report->pageCount();

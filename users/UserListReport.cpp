@@ -10,7 +10,7 @@ std::unique_ptr<ListPageReport> userListReport(TQZQuery& users)
         QList<ListColumn>{{QStringLiteral("用户编号"), QStringLiteral("USE_ID"), 25},
                           {QStringLiteral("用户姓名"), QStringLiteral("USE_NAME"), 30},
                           {QStringLiteral("用户状态"), QStringLiteral("STOP_RIGHT"), 20},
-                          {QStringLiteral("备注"), QStringLiteral("NOTE"), 75},
+                          {QStringLiteral("备注"), QStringLiteral("NOTE"), 60},
                           {QStringLiteral("注册日期"), QStringLiteral("CREATE_DATE"), 25}},
         QList<FooterItem>{{QStringLiteral("共:"), V::PageCount, QStringLiteral("页")},
                           {QStringLiteral("第:"), V::PageNumber, QStringLiteral("页")},

@@ -9,6 +9,7 @@
 #include "common/FontSubstitutions.h"
 #include "common/RunWideValues.h"
 #include "exchange/ListPageReport.h"
+#include "users/UserListReport.h"
 #include "exchange/ReportPrinting.h"
 
 #include <QPrinter>
@@ -62,17 +63,7 @@ protected:
     // The user list as the users window prints it.
     static std::unique_ptr<ListPageReport> userList(TQZQuery& users)
     {
-        using V = FooterItem::Value;
-        auto report = std::make_unique<ListPageReport>(
-            users, QStringLiteral("用户列表"),
-            QList<ListColumn>{{kTitles[0], QStringLiteral("USE_ID"), 25},
-                              {kTitles[1], QStringLiteral("USE_NAME"), 30},
-                              {kTitles[2], QStringLiteral("STOP_RIGHT"), 20},
-                              {kTitles[3], QStringLiteral("NOTE"), 60},
-                              {kTitles[4], QStringLiteral("CREATE_DATE"), 25}},
-            QList<FooterItem>{{QStringLiteral("共:"), V::PageCount, QStringLiteral("页")},
-                              {QStringLiteral("第:"), V::PageNumber, QStringLiteral("页")},
-                              {QStringLiteral("打印日期:"), V::WorkDate, {}}});
+        auto report = userListReport(users);
         report->setMetrics(readableMetrics());
         return report;
     }
