@@ -3,12 +3,9 @@
 
 #include "app/ConsoleMessagePort.h"
 #include "app/ExportToolRun.h"
-#include "common/AppErrors.h"
+#include "app/ToolSupport.h"
 #include "common/RunWideValues.h"
-#include "common/WorkDate.h"
 #include "data/AliasConfig.h"
-#include "data/Database.h"
-#include "data/EngineError.h"
 #include "data/SqlRoutines.h"
 #include "data/SqliteDatabase.h"
 
@@ -23,20 +20,6 @@ namespace {
 
 const char kUsage[] = "usage: qingzhou-export [--alias NAME] [--where CONDITION] [--report NAME] (--out FILE | --open)\n";
 
-void writeOut(const QString& text)
-{
-    const QByteArray line = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
-}
-
-void writeEngineError(const qz::EngineError& e)
-{
-    for (const qz::EngineErrorEntry& entry : e.entries())
-        std::fprintf(stderr, "%d %d %d %d\t%s\n", entry.code, entry.category, entry.subcode, entry.nativeCode,
-                     entry.message.toUtf8().constData());
-}
-
 // Only handing the file to the desktop needs the desktop; writing a file
 // works without a screen.
 bool asksToOpen(int argc, char* argv[])
@@ -45,16 +28,6 @@ bool asksToOpen(int argc, char* argv[])
         if (std::strcmp(argv[i], "--open") == 0)
             return true;
     return false;
-}
-
-void setRunWideValues(const QString& databaseDirectory)
-{
-    qz::setDateConventions();
-    qz::RefreshWorkDate();
-    qz::RunWideValues& values = qz::runWide();
-    values.DatabaseDirectory = databaseDirectory;
-    values.RootDirectory = QDir::cleanPath(databaseDirectory + QStringLiteral("/.."));
-    values.TempDirectory = qz::GetTempDirectory();
 }
 
 } // namespace
@@ -104,29 +77,19 @@ int main(int argc, char* argv[])
 
     qz::ConsoleMessagePort messages(QStringLiteral("qingzhou-export"));
     qz::ScopedMessagePort port(messages);
-    setRunWideValues(directory);
+    qz::setToolRunWideValues(directory);
+    qz::runWide().TempDirectory = qz::GetTempDirectory();
 
     qz::ExportToolRequest request;
     request.condition = parser.value(whereOption);
     request.reportName = parser.value(reportOption);
     request.outFile = toFile ? QDir::current().absoluteFilePath(parser.value(outOption)) : QString();
 
-    try {
+    return qz::runToolGuarded("qingzhou-export", [&] {
         qz::SqliteDatabase db(directory);
         // A condition the engine refuses is told in its own words, not only
         // as the list's general failure.
         db.openRowStream(qz::exportToolRecordSql(request.condition), {});
-        return int(qz::runExportTool(db, request, writeOut));
-    } catch (const qz::EngineError& e) {
-        writeEngineError(e);
-        return 1;
-    } catch (const qz::DatabaseError& e) {
-        std::fprintf(stderr, "qingzhou-export: %s\n", e.text().toUtf8().constData());
-        return 1;
-    } catch (const qz::SilentAbort&) {
-        return 1; // its message was shown
-    } catch (const qz::MessageError& e) {
-        std::fprintf(stderr, "qingzhou-export: %s\n", e.text().toUtf8().constData());
-        return 1;
-    }
+        return int(qz::runExportTool(db, request, qz::writeToolLine));
+    });
 }

@@ -3,13 +3,10 @@
 
 #include "app/ConsoleMessagePort.h"
 #include "app/PrintToolRun.h"
-#include "common/AppErrors.h"
+#include "app/ToolSupport.h"
 #include "common/FontSubstitutions.h"
 #include "common/RunWideValues.h"
-#include "common/WorkDate.h"
 #include "data/AliasConfig.h"
-#include "data/Database.h"
-#include "data/EngineError.h"
 #include "data/SqliteDatabase.h"
 
 #include <QCommandLineParser>
@@ -21,32 +18,6 @@
 namespace {
 
 const char kUsage[] = "usage: qingzhou-print [--alias NAME] --courier NAME [--where CONDITION] (--pdf FILE | --printer)\n";
-
-void writeOut(const QString& text)
-{
-    const QByteArray line = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
-}
-
-void writeEngineError(const qz::EngineError& e)
-{
-    for (const qz::EngineErrorEntry& entry : e.entries())
-        std::fprintf(stderr, "%d %d %d %d\t%s\n", entry.code, entry.category, entry.subcode, entry.nativeCode,
-                     entry.message.toUtf8().constData());
-}
-
-// The values the printing reads from the run: who prints, on which day,
-// where the database and its pictures lie.
-void setRunWideValues(const QString& databaseDirectory)
-{
-    qz::setDateConventions();
-    qz::RefreshWorkDate();
-    qz::RunWideValues& values = qz::runWide();
-    values.CurrentUserName = qz::printToolUserName();
-    values.DatabaseDirectory = databaseDirectory;
-    values.RootDirectory = QDir::cleanPath(databaseDirectory + QStringLiteral("/.."));
-}
 
 } // namespace
 
@@ -96,7 +67,9 @@ int main(int argc, char* argv[])
     qz::installFontSubstitutions();
     qz::ConsoleMessagePort messages(QStringLiteral("qingzhou-print"));
     qz::ScopedMessagePort port(messages);
-    setRunWideValues(directory);
+    qz::setToolRunWideValues(directory);
+    // Who prints: the records marked printed name this user.
+    qz::runWide().CurrentUserName = qz::printToolUserName();
 
     qz::PrintToolRequest request;
     request.courierName = parser.value(courierOption);
@@ -104,22 +77,11 @@ int main(int argc, char* argv[])
     request.pdfFile = toPdf ? QDir::current().absoluteFilePath(parser.value(pdfOption)) : QString();
     request.databaseDirectory = directory;
 
-    try {
+    return qz::runToolGuarded("qingzhou-print", [&] {
         qz::SqliteDatabase db(directory);
         // A condition the engine refuses is told in its own words, not only
         // as the list's general failure.
         db.openRowStream(qz::printToolRecordSql(request.condition), {});
-        return int(qz::runPrintTool(db, request, writeOut));
-    } catch (const qz::EngineError& e) {
-        writeEngineError(e);
-        return 1;
-    } catch (const qz::DatabaseError& e) {
-        std::fprintf(stderr, "qingzhou-print: %s\n", e.text().toUtf8().constData());
-        return 1;
-    } catch (const qz::SilentAbort&) {
-        return 1; // its message was shown
-    } catch (const qz::MessageError& e) {
-        std::fprintf(stderr, "qingzhou-print: %s\n", e.text().toUtf8().constData());
-        return 1;
-    }
+        return int(qz::runPrintTool(db, request, qz::writeToolLine));
+    });
 }
