@@ -13,9 +13,12 @@
 #include "data/SqlRoutines.h"
 #include "forms/QZListBoxUnit.h"
 #include "forms/QZPageControlUnit.h"
+#include "records/QZFindSimpleFormUnit.h"
 #include "users/PasswordChangeUnit.h"
 #include "users/UserFormUnit.h"
+#include "support/ModalWindows.h"
 #include "support/TestDatabase.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,6 +156,44 @@ TEST_F(MainWindowUsers, RightsGrantedInTheUserWindowEnableTheRecordButtonsOnClos
     ASSERT_TRUE(form->Query->SaveRecord());
     EXPECT_EQ(recordButtons(), (QList<bool>{true, true, true}));
     EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// F10 in the user window asks the one-condition search captioned "用户" and
+// lists the users it finds, ordered by number; "全部数据" lists them all again.
+TEST_F(MainWindowUsers, F10SearchesTheUserList)
+{
+    open();
+    form->N_User->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(windows<TUserForm>().size(), 1);
+    TUserForm* users = windows<TUserForm>().first();
+    QApplication::setActiveWindow(users);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(users));
+
+    const auto chooseText = [](QComboBox* box, const QString& text) {
+        box->setFocus();
+        box->setCurrentIndex(box->findText(text));
+        ASSERT_EQ(box->currentText(), text);
+    };
+    actInNextModal<TQZFindSimpleForm>([&](TQZFindSimpleForm* find) {
+        EXPECT_EQ(find->windowTitle(), QStringLiteral("用户查找窗口"));
+        chooseText(find->ComboBox1, QStringLiteral("员工姓名"));
+        chooseText(find->ComboBox2, QStringLiteral("等于"));
+        typeText(find->TextEdit, QStringLiteral("李四"));
+        QTest::mouseClick(find->SureButton, Qt::LeftButton);
+    });
+    QTest::keyClick(users, Qt::Key_F10);
+    EXPECT_EQ(port.texts().value(0), QStringLiteral("共找到 1 个符合条件的纪录"));
+    ASSERT_EQ(users->Query->recordCount(), 1);
+    EXPECT_EQ(users->Query->fieldText(QStringLiteral("USE_ID")), QStringLiteral("G002"));
+
+    port.clear();
+    actInNextModal<TQZFindSimpleForm>([](TQZFindSimpleForm* find) {
+        QTest::mouseClick(find->AllDataButton, Qt::LeftButton);
+    });
+    QTest::keyClick(users, Qt::Key_F10);
+    EXPECT_EQ(port.texts().value(0), QStringLiteral("共找到 3 个符合条件的纪录"));
+    EXPECT_EQ(users->Query->recordCount(), 3);
 }
 
 } // namespace qz
