@@ -1,5 +1,7 @@
 #include "forms/QZChildUnit.h"
 
+#include "forms/WindowActivation.h"
+
 #include "forms/ApplicationErrorHandler.h"
 #include "forms/ChildAppearance.h"
 #include "forms/ChildFormMessages.h"
@@ -89,6 +91,9 @@ qint64 TQZChild::ShowChildWindow(int mode)
                 m_form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
             m_form->show();
         }
+        // The new window takes the keys: without a window manager to give it
+        // the focus, F-keys would still go to the window that opened it.
+        BringWindowForward(m_form);
         return m_id;
     } catch (...) {
         // The main window must not keep an entry for a window that never came.
