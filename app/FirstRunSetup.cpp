@@ -1,6 +1,6 @@
 #include "app/FirstRunSetup.h"
 
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "common/DateText.h"
 #include "common/MessageRoutines.h"
 #include "common/RunWideValues.h"

@@ -3,7 +3,7 @@
 
 #include "app/DMUnit.h"
 #include "app/MainWindowStartup.h"
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "app/SetAutoIDFormUnit.h"
 #include "app/RecordEditorWindows.h"
 #include "app/UserWindows.h"

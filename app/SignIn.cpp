@@ -2,7 +2,7 @@
 #include "common/SharedWords.h"
 
 #include "common/MessageRoutines.h"
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "common/RunWideValues.h"
 #include "common/QZNumberUnit.h"
 #include "data/Database.h"

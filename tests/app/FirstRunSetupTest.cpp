@@ -1,7 +1,7 @@
 // What the first-run window checks and stores, without a screen.
 
 #include "app/FirstRunSetup.h"
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "common/Clock.h"
 #include "common/RecordingMessagePort.h"
 #include "common/RunWideValues.h"

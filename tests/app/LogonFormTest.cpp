@@ -3,7 +3,7 @@
 #include "app/LogonFormUnit.h"
 #include "common/MessagePort.h"
 #include "common/RecordingMessagePort.h"
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "common/RunWideValues.h"
 #include "support/TestDatabase.h"
 #include "support/QtPrinting.h"

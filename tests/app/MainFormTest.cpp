@@ -4,7 +4,7 @@
 
 #include "app/DMUnit.h"
 #include "app/MainFormUnit.h"
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "common/Clock.h"
 #include "common/ColorValue.h"
 #include "common/MessagePort.h"

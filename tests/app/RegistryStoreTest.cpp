@@ -2,7 +2,7 @@
 
 #include "common/MessagePort.h"
 #include "common/RecordingMessagePort.h"
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "common/IniFile.h"
 
 #include <QDir>

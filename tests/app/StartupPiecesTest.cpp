@@ -6,7 +6,7 @@
 #include "app/DisplayLayer.h"
 #include "common/MessagePort.h"
 #include "common/RecordingMessagePort.h"
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 #include "common/RunWideValues.h"
 #include "app/SignIn.h"
 #include "forms/SingleInstance.h"

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qz {
 
 // Installation settings of this computer, kept in registry.ini in the
@@ -12,6 +14,9 @@ namespace qz {
 // and a write writes nothing.
 QString ReadRegistryText(const QString& valueName);
 void WriteRegistryText(const QString& valueName, const QString& text);
+// The value, or nothing when the key cannot be opened; warns about nothing,
+// for callers that give their own message.
+std::optional<QString> ReadRegistryValue(const QString& valueName);
 // The value when it is non-empty and reads as a whole number, else empty.
 QString ReadRegistryInteger(const QString& valueName);
 

@@ -1,4 +1,4 @@
-#include "app/RegistryStore.h"
+#include "data/RegistryStore.h"
 
 #include "common/MessageRoutines.h"
 #include "common/IniFile.h"
@@ -70,6 +70,14 @@ void WriteRegistryText(const QString& valueName, const QString& text)
     key->setValue(kRegistryKey, valueName, text);
     if (!key->save(registryFile()))
         warnOpenError();
+}
+
+std::optional<QString> ReadRegistryValue(const QString& valueName)
+{
+    const std::optional<IniFile> key = openKey();
+    if (!key)
+        return std::nullopt;
+    return key->value(kRegistryKey, valueName);
 }
 
 QString ReadRegistryInteger(const QString& valueName)
