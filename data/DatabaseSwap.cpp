@@ -182,8 +182,9 @@ bool SwapRun::plan(QString* failure)
     const QStringList names = QDir(m_staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     bool databaseStaged = false;
     for (const QString& name : names) {
-        // A log staged beside a database would be replayed onto it.
-        if (sides.contains(name))
+        // A log staged beside a database would be replayed onto it; the
+        // swap's own names are never taken from an archive.
+        if (sides.contains(name) || name.startsWith(QLatin1String(".qz-")))
             continue;
         if (name == db) {
             databaseStaged = true;

@@ -77,6 +77,10 @@ QString stagedDatabaseFault(const QString& stagingDirectory)
 bool restoreThroughStaging(const QString& databaseDirectory,
                            const std::function<bool(const QString& stagingDirectory)>& stage, RestorePhases* phases)
 {
+    if (!SqliteDatabase::canWrite(databaseDirectory)) {
+        ShowErrorMessage(QStringLiteral("不能写入数据库目录 %1").arg(databaseDirectory));
+        return false;
+    }
     if (databaseInUse(databaseDirectory)) {
         ShowWarningMessage(restoreInUseText());
         return false;

@@ -132,6 +132,10 @@ TEST(DatabaseSwap, SwapsEverythingInAndLeavesNothingBehind)
 {
     SwapFolder folder;
     ASSERT_TRUE(QFile::exists(folder.live(QStringLiteral("ZEdezaDareVeda.sqlite-wal"))));
+    // Neither a log beside the staged database nor a name of the swap's own is ever moved in.
+    const QDir staging(stagingDirectoryOf(folder.dir()));
+    writeFile(staging.filePath(QStringLiteral("ZEdezaDareVeda.sqlite-wal")), QByteArray(4096, 'w'));
+    writeFile(staging.filePath(QStringLiteral(".qz-swap-list")), "qingzhou-swap 1\nend\n");
     QString failure;
     ASSERT_TRUE(swapInStagedFiles(folder.dir(), &failure)) << qPrintable(failure);
     EXPECT_EQ(folder.state(), QStringLiteral("new"));
