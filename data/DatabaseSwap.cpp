@@ -298,15 +298,20 @@ bool SwapRun::moveIn(const QString& name, QString* failure)
 
 bool SwapRun::run(QString* failure)
 {
-    if (!plan(failure))
-        return false;
     QDir(m_aside).removeRecursively();
-    if (!QDir().mkpath(m_aside)) {
-        *failure = QStringLiteral("不能建立目录 %1").arg(m_aside);
+    if (!plan(failure)) {
+        clearLeftovers();
         return false;
     }
-    if (!writeList(failure))
+    if (!QDir().mkpath(m_aside)) {
+        *failure = QStringLiteral("不能建立目录 %1").arg(m_aside);
+        clearLeftovers();
         return false;
+    }
+    if (!writeList(failure)) {
+        clearLeftovers();
+        return false;
+    }
     stepDone();
     for (const SwapEntry& entry : std::as_const(m_plan.entries)) {
         if (entry.move == Move::Added)
@@ -370,12 +375,15 @@ void SwapRun::recover()
 {
     if (exists(m_list)) {
         const std::optional<SwapPlan> plan = readList();
-        // A list that does not read back whole was never acted on.
-        if (!plan) {
-            clearLeftovers();
-            return;
+        if (plan) {
+            m_plan = *plan;
+        } else {
+            // A damaged list: what lies aside is all that is known, and the
+            // database decides as it always does.
+            for (const QString& name : QDir(m_aside).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                m_plan.entries.append({Move::Replaced, name});
+            m_plan.commitName = databaseFileName();
         }
-        m_plan = *plan;
         if (exists(staged(m_plan.commitName)))
             undo();
         else

@@ -174,6 +174,23 @@ TEST(DatabaseSwap, AKillAfterAnyStepLeavesTheOldOrTheNewFolderWhole)
     }
 }
 
+TEST(DatabaseSwap, ADamagedListStillPutsTheFilesLyingAsideBack)
+{
+    SwapFolder folder;
+    const QString dir = folder.dir();
+    inChild([dir] {
+        setSwapStepObserver([](int done) {
+            if (done == 5)
+                ::raise(SIGKILL);
+        });
+        QString failure;
+        swapInStagedFiles(dir, &failure);
+    });
+    writeFile(QDir(dir).filePath(QStringLiteral(".qz-swap-list")), "qingzhou-swap 1\nR pict");
+    EXPECT_EQ(folder.state(), QStringLiteral("old"));
+    EXPECT_EQ(folder.leftovers(), QStringList{});
+}
+
 TEST(DatabaseSwap, AFailedMovePutsEverythingBack)
 {
     SwapFolder folder;
