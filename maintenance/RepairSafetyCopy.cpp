@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
 
 #include <QDir>
@@ -22,13 +23,16 @@ fs::path pathOf(const QString& path)
     return fs::path(QFile::encodeName(QDir::cleanPath(path)).toStdString());
 }
 
-// The entries of the database folder that the snapshot stands for or that
-// must not be copied into themselves.
+// The entries of the database folder that the snapshot stands for, a
+// staging folder a killed restore or repair left, and the copy itself when
+// it is made inside the folder.
 bool leftOut(const QString& name, const QString& databaseName, const QString& entryPath, const QString& target)
 {
     for (const char* side : {"", "-wal", "-shm", "-journal"})
         if (name == databaseName + QLatin1String(side))
             return true;
+    if (QDir::cleanPath(entryPath) == QDir::cleanPath(stagingDirectoryOf(QFileInfo(entryPath).absolutePath())))
+        return true;
     const QString clean = QDir::cleanPath(entryPath);
     return clean == QDir::cleanPath(target) || clean.startsWith(QDir::cleanPath(target) + QLatin1Char('.'));
 }

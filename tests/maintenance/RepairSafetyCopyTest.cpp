@@ -4,6 +4,7 @@
 
 #include "maintenance/DamagedDatabase.h"
 
+#include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
 #include "data/SqliteSupport.h"
 #include "maintenance/RepairSafetyCopy.h"
@@ -69,6 +70,8 @@ TEST_F(SafetyCopy, HoldsTheRowsStillInTheLogAndEveryOtherFile)
     runSqlite(t.db().handle(), "PRAGMA wal_autocheckpoint=0");
     fillClientRecords(t.db(), 500);
     ASSERT_TRUE(QFileInfo(SqliteDatabase::databaseFilePath(t.dataDirectory()) + QStringLiteral("-wal")).size() > 0);
+    // A staging folder a killed repair left is no part of the database.
+    writeFile(QDir(stagingDirectoryOf(t.dataDirectory())).filePath(QStringLiteral("ZEdezaDareVeda.sqlite")), "half");
     const QString copy = target(QStringLiteral("2026-03-07 09.05"));
 
     QString failure;
