@@ -6,7 +6,9 @@
 #include "common/MessageRoutines.h"
 #include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
+#include "maintenance/DatabaseRepair.h"
 #include "maintenance/DatabaseRestore.h"
+#include "maintenance/RepairSafetyCopy.h"
 #include "maintenance/QZbackupUnit.h"
 
 #include <QDir>
@@ -99,10 +101,36 @@ BackupToolExit restore(const QString& databaseDirectory, const QString& archiveA
     return BackupToolExit::Done;
 }
 
-BackupToolExit repair(const QString&, const QString&, const std::function<void(const QString&)>&)
+BackupToolExit repair(const QString& databaseDirectory, const QString& folderArgument,
+                      const std::function<void(const QString&)>& line)
 {
-    ShowErrorMessage(QStringLiteral("数据修复在这个版本中还不能使用"));
-    return BackupToolExit::Failed;
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(folderArgument));
+    if (!QFileInfo(folder).isDir()) {
+        ShowWarningMessage(QStringLiteral("指定保存备份文件的路径是:") + QDir::toNativeSeparators(folder)
+                           + QLatin1Char('\n') + QStringLiteral("此路径不存在,不能保存备份文件"));
+        return BackupToolExit::Failed;
+    }
+    // Refused before the safety copy, which would otherwise be made for nothing.
+    if (databaseInUse(databaseDirectory)) {
+        ShowWarningMessage(repairInUseText());
+        return BackupToolExit::Failed;
+    }
+    {
+        SqliteDatabase db(databaseDirectory);
+        const QString target = repairSafetyCopyTarget(folder + QLatin1Char('/'), clockNow());
+        QString failure;
+        if (!makeRepairSafetyCopy(db, databaseDirectory, target, &failure)) {
+            ShowErrorMessage(QStringLiteral("数据库文件备份失败") + QLatin1Char('\n') + failure);
+            return BackupToolExit::Failed;
+        }
+        ShowWarningMessage(QStringLiteral("数据库文件成功备份到：") + QDir::toNativeSeparators(target));
+    }
+    const RepairResult result = repairDatabase(databaseDirectory, {});
+    if (result.lines.isEmpty())
+        line(QStringLiteral("数据库文件修复完成"));
+    for (const QString& collected : result.lines)
+        line(collected);
+    return BackupToolExit::Done;
 }
 
 } // namespace

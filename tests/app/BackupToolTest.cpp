@@ -260,4 +260,47 @@ TEST_F(BackupTool, ARestoreKilledAtAnyPointLeavesTheOldOrTheArchivedDatabase)
     })) << qPrintable(seen.join(QLatin1Char(' ')));
 }
 
+TEST_F(BackupTool, RepairsAnOverwrittenIndexAfterTheSafetyCopyAndRefusesWhileTheDatabaseIsOpen)
+{
+    QString indexPage;
+    {
+        SqliteDatabase db(dir);
+        indexPage = test::rowsOf(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = "
+                                                    "'QZ_CLIENT_TABLE_CLIENT_ORDER_ID'")).value(0).value(0);
+    }
+    ASSERT_GT(indexPage.toInt(), 1);
+    {
+        QFile file(SqliteDatabase::databaseFilePath(dir));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(indexPage.toInt() - 1) * 4096));
+        file.write(QByteArray(4096, '\xAB'));
+    }
+    const auto whole = [this] {
+        try {
+            return databaseState() == QLatin1String("archived");
+        } catch (const EngineError&) {
+            return false;
+        }
+    };
+    ASSERT_FALSE(whole());
+    {
+        SqliteDatabase open(dir);
+        const ToolRun refused = backupTool({QStringLiteral("--repair"), path("backups")});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("数据库正在使用,不能修复数据"))) << qPrintable(refused.err);
+        EXPECT_TRUE(QDir(path("backups")).isEmpty());
+    }
+
+    const ToolRun repaired = backupTool({QStringLiteral("--repair"), path("backups")});
+    ASSERT_EQ(repaired.exitCode, 0) << qPrintable(repaired.err);
+    EXPECT_EQ(repaired.out, QStringLiteral("数据库文件修复完成\n"));
+    EXPECT_TRUE(whole());
+    const QStringList copies = QDir(path("backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.first().startsWith(QStringLiteral("快递单打印系统数据修复前")));
+    EXPECT_TRUE(repaired.err.contains(QStringLiteral("数据库文件成功备份到："))) << qPrintable(repaired.err);
+    EXPECT_EQ(QFileInfo(QDir(path("backups")).filePath(copies.first() + QStringLiteral("/000000000009"))).size(),
+              600 * 1024);
+}
+
 } // namespace qz
