@@ -4,7 +4,6 @@
 #include "data/SqliteDatabase.h"
 #include "data/SqliteSupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

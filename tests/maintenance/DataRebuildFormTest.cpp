@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace qz {
 namespace {
@@ -160,6 +161,23 @@ TEST_F(RebuildWindow, RepairsAnOverwrittenIndexAfterTheSafetyCopy)
     EXPECT_TRUE(form->Label1->isVisible());
     EXPECT_FALSE(form->PBProgressBar->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RebuildWindow, AFailedSafetyCopyRepairsNothing)
+{
+    const int indexRoot = rootPageOf(t.db(), indexesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE")).first());
+    // A pipe in the database folder cannot be copied.
+    const QString pipe = QDir(t.dataDirectory()).filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    damageAndOpen({indexRoot});
+    const QByteArray hash = fileHash(databaseFile());
+
+    pressRepair(chosen.path());
+
+    EXPECT_EQ(port.texts(), (QStringList{kBeforeCopy, QStringLiteral("数据库文件备份失败")}));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(QDir(chosen.path()).isEmpty());
+    EXPECT_EQ(fileHash(databaseFile()), hash);
 }
 
 TEST_F(RebuildWindow, LossesComeUpInTheMessageList)
