@@ -6,7 +6,9 @@
 #include "common/MessageRoutines.h"
 #include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
+#include "maintenance/DatabaseRepair.h"
 #include "maintenance/DatabaseRestore.h"
+#include "maintenance/RepairSafetyCopy.h"
 #include "maintenance/QZbackupUnit.h"
 
 #include <QDir>
@@ -99,9 +101,37 @@ BackupToolExit restore(const QString& databaseDirectory, const QString& archiveA
     return BackupToolExit::Done;
 }
 
-BackupToolExit repair(const QString&, const QString&, const std::function<void(const QString&)>&)
+BackupToolExit repair(const QString& databaseDirectory, const QString& folderArgument,
+                      const std::function<void(const QString&)>& line)
 {
-    ShowErrorMessage(QStringLiteral("数据修复在这个版本中还不能使用"));
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(folderArgument));
+    if (!QFileInfo(folder).isDir()) {
+        ShowWarningMessage(QStringLiteral("指定保存数据备份文件的路径是:") + QDir::toNativeSeparators(folder)
+                           + QLatin1Char('\n') + QStringLiteral("此路径不存在,不能保存数据备份文件"));
+        return BackupToolExit::Failed;
+    }
+    // Refused before the safety copy, which would otherwise be made for nothing.
+    if (databaseInUse(databaseDirectory)) {
+        ShowWarningMessage(repairInUseText());
+        return BackupToolExit::Failed;
+    }
+    {
+        SqliteDatabase db(databaseDirectory);
+        QString failure;
+        if (!makeRepairSafetyCopy(db, databaseDirectory, repairSafetyCopyTarget(folder + QLatin1Char('/'), clockNow()),
+                                  &failure)) {
+            ShowErrorMessage(failure);
+            return BackupToolExit::Failed;
+        }
+    }
+    const RepairResult result = repairDatabase(databaseDirectory, {});
+    if (result.lines.isEmpty()) {
+        line(QStringLiteral("数据库文件修复完成"));
+        return BackupToolExit::Done;
+    }
+    // Rows the repair could not save: told, and the run counts as failed.
+    for (const QString& text : result.lines)
+        line(text);
     return BackupToolExit::Failed;
 }
 

@@ -1,6 +1,7 @@
 // qingzhou-backup run as a scheduled script runs it, and killed as a power
 // cut or an impatient administrator would stop it.
 
+#include "../maintenance/DamagedDatabase.h"
 #include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
 #include "support/TestDatabase.h"
@@ -258,6 +259,34 @@ TEST_F(BackupTool, ARestoreKilledAtAnyPointLeavesTheOldOrTheArchivedDatabase)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](const QString& a, const QString& b) {
         return a == QLatin1String("later") && b == QLatin1String("archived");
     })) << qPrintable(seen.join(QLatin1Char(' ')));
+}
+
+TEST_F(BackupTool, RepairsADamagedIndexAfterASafetyCopy)
+{
+    QString index;
+    int page = 0;
+    {
+        SqliteDatabase db(dir);
+        index = test::indexesOf(db, QStringLiteral("QZ_CLIENT_TABLE")).value(0);
+        ASSERT_FALSE(index.isEmpty());
+        page = test::leafPagesOf(db, index).value(0);
+    }
+    test::overwritePage(SqliteDatabase::databaseFilePath(dir), page, '\x7f');
+    {
+        SqliteDatabase db(dir);
+        ASSERT_NE(test::integrityOf(db), QStringList{QStringLiteral("ok")});
+    }
+    const ToolRun repaired = backupTool({QStringLiteral("--repair"), path("backups")});
+    EXPECT_EQ(repaired.exitCode, 0) << qPrintable(repaired.err);
+    EXPECT_EQ(repaired.out, QStringLiteral("数据库文件修复完成\n"));
+    EXPECT_EQ(databaseState(), QStringLiteral("archived")); // whole again, every record kept
+    // The safety copy lies in the folder given.
+    EXPECT_EQ(QDir(path("backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    SqliteDatabase open(dir);
+    const ToolRun refused = backupTool({QStringLiteral("--repair"), path("backups")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("数据库正在使用,不能修复数据"))) << qPrintable(refused.err);
 }
 
 } // namespace qz
