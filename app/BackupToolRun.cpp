@@ -106,8 +106,8 @@ BackupToolExit repair(const QString& databaseDirectory, const QString& folderArg
 {
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(folderArgument));
     if (!QFileInfo(folder).isDir()) {
-        ShowWarningMessage(QStringLiteral("指定保存备份文件的路径是:") + QDir::toNativeSeparators(folder)
-                           + QLatin1Char('\n') + QStringLiteral("此路径不存在,不能保存备份文件"));
+        ShowWarningMessage(QStringLiteral("指定保存数据备份文件的路径是:") + QDir::toNativeSeparators(folder)
+                           + QLatin1Char('\n') + QStringLiteral("此路径不存在,不能保存数据备份文件"));
         return BackupToolExit::Failed;
     }
     // Refused before the safety copy, which would otherwise be made for nothing.
@@ -117,20 +117,22 @@ BackupToolExit repair(const QString& databaseDirectory, const QString& folderArg
     }
     {
         SqliteDatabase db(databaseDirectory);
-        const QString target = repairSafetyCopyTarget(folder + QLatin1Char('/'), clockNow());
         QString failure;
-        if (!makeRepairSafetyCopy(db, databaseDirectory, target, &failure)) {
-            ShowErrorMessage(QStringLiteral("数据库文件备份失败") + QLatin1Char('\n') + failure);
+        if (!makeRepairSafetyCopy(db, databaseDirectory, repairSafetyCopyTarget(folder + QLatin1Char('/'), clockNow()),
+                                  &failure)) {
+            ShowErrorMessage(failure);
             return BackupToolExit::Failed;
         }
-        ShowWarningMessage(QStringLiteral("数据库文件成功备份到：") + QDir::toNativeSeparators(target));
     }
     const RepairResult result = repairDatabase(databaseDirectory, {});
-    if (result.lines.isEmpty())
+    if (result.lines.isEmpty()) {
         line(QStringLiteral("数据库文件修复完成"));
-    for (const QString& collected : result.lines)
-        line(collected);
-    return BackupToolExit::Done;
+        return BackupToolExit::Done;
+    }
+    // Rows the repair could not save: told, and the run counts as failed.
+    for (const QString& text : result.lines)
+        line(text);
+    return BackupToolExit::Failed;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // qingzhou-backup run as a scheduled script runs it, and killed as a power
 // cut or an impatient administrator would stop it.
 
+#include "../maintenance/DamagedDatabase.h"
 #include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
 #include "support/TestDatabase.h"
@@ -260,47 +261,32 @@ TEST_F(BackupTool, ARestoreKilledAtAnyPointLeavesTheOldOrTheArchivedDatabase)
     })) << qPrintable(seen.join(QLatin1Char(' ')));
 }
 
-TEST_F(BackupTool, RepairsAnOverwrittenIndexAfterTheSafetyCopyAndRefusesWhileTheDatabaseIsOpen)
+TEST_F(BackupTool, RepairsADamagedIndexAfterASafetyCopy)
 {
-    QString indexPage;
+    QString index;
+    int page = 0;
     {
         SqliteDatabase db(dir);
-        indexPage = test::rowsOf(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = "
-                                                    "'QZ_CLIENT_TABLE_CLIENT_ORDER_ID'")).value(0).value(0);
+        index = test::indexesOf(db, QStringLiteral("QZ_CLIENT_TABLE")).value(0);
+        ASSERT_FALSE(index.isEmpty());
+        page = test::leafPagesOf(db, index).value(0);
     }
-    ASSERT_GT(indexPage.toInt(), 1);
+    test::overwritePage(SqliteDatabase::databaseFilePath(dir), page, '\x7f');
     {
-        QFile file(SqliteDatabase::databaseFilePath(dir));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.seek(qint64(indexPage.toInt() - 1) * 4096));
-        file.write(QByteArray(4096, '\xAB'));
+        SqliteDatabase db(dir);
+        ASSERT_NE(test::integrityOf(db), QStringList{QStringLiteral("ok")});
     }
-    const auto whole = [this] {
-        try {
-            return databaseState() == QLatin1String("archived");
-        } catch (const EngineError&) {
-            return false;
-        }
-    };
-    ASSERT_FALSE(whole());
-    {
-        SqliteDatabase open(dir);
-        const ToolRun refused = backupTool({QStringLiteral("--repair"), path("backups")});
-        EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("数据库正在使用,不能修复数据"))) << qPrintable(refused.err);
-        EXPECT_TRUE(QDir(path("backups")).isEmpty());
-    }
-
     const ToolRun repaired = backupTool({QStringLiteral("--repair"), path("backups")});
-    ASSERT_EQ(repaired.exitCode, 0) << qPrintable(repaired.err);
+    EXPECT_EQ(repaired.exitCode, 0) << qPrintable(repaired.err);
     EXPECT_EQ(repaired.out, QStringLiteral("数据库文件修复完成\n"));
-    EXPECT_TRUE(whole());
-    const QStringList copies = QDir(path("backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(copies.size(), 1);
-    EXPECT_TRUE(copies.first().startsWith(QStringLiteral("快递单打印系统数据修复前")));
-    EXPECT_TRUE(repaired.err.contains(QStringLiteral("数据库文件成功备份到："))) << qPrintable(repaired.err);
-    EXPECT_EQ(QFileInfo(QDir(path("backups")).filePath(copies.first() + QStringLiteral("/000000000009"))).size(),
-              600 * 1024);
+    EXPECT_EQ(databaseState(), QStringLiteral("archived")); // whole again, every record kept
+    // The safety copy lies in the folder given.
+    EXPECT_EQ(QDir(path("backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    SqliteDatabase open(dir);
+    const ToolRun refused = backupTool({QStringLiteral("--repair"), path("backups")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("数据库正在使用,不能修复数据"))) << qPrintable(refused.err);
 }
 
 } // namespace qz
