@@ -38,6 +38,12 @@ bool ConsoleMessagePort::askQuestion(const QString&, const QString& text)
     return false;
 }
 
+bool ConsoleMessagePort::askOkCancel(const QString&, const QString& text)
+{
+    writeLine(text + QStringLiteral(" 取消"));
+    return false;
+}
+
 void ConsoleMessagePort::showMessageList(const QStringList& lines, const QString&)
 {
     for (const QString& line : lines)

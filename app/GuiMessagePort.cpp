@@ -81,6 +81,12 @@ bool GuiMessagePort::askQuestion(const QString& caption, const QString& text)
            == QMessageBox::Yes;
 }
 
+bool GuiMessagePort::askOkCancel(const QString& caption, const QString& text)
+{
+    return showBox(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, {})
+           == QMessageBox::Ok;
+}
+
 void GuiMessagePort::showMessageList(const QStringList& lines, const QString& defaultFileName)
 {
     TErrorMsgForm form(ownerWindow({}));

@@ -53,6 +53,14 @@ bool HeldMessages::askQuestion(const QString& caption, const QString& text)
     return yes;
 }
 
+bool HeldMessages::askOkCancel(const QString& caption, const QString& text)
+{
+    installMessagePort(m_previous);
+    const bool ok = currentMessagePort().askOkCancel(caption, text);
+    installMessagePort(this);
+    return ok;
+}
+
 void HeldMessages::showMessageList(const QStringList& lines, const QString& defaultFileName)
 {
     m_held.append({Held::Kind::List, {}, defaultFileName, {}, lines});

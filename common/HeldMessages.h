@@ -24,6 +24,7 @@ public:
     void showWarning(const QString& caption, const QString& text, WindowHandle owner) override;
     void showError(const QString& caption, const QString& text) override;
     bool askQuestion(const QString& caption, const QString& text) override;
+    bool askOkCancel(const QString& caption, const QString& text) override;
     void showMessageList(const QStringList& lines, const QString& defaultFileName) override;
 
 private:

@@ -6,6 +6,11 @@ namespace qz {
 
 MessagePort::~MessagePort() = default;
 
+bool MessagePort::askOkCancel(const QString& caption, const QString& text)
+{
+    return askQuestion(caption, text);
+}
+
 namespace {
 
 // Without a screen there is nobody to ask: log and take the cautious answer.

@@ -19,6 +19,9 @@ public:
     virtual void showError(const QString& caption, const QString& text) = 0;
     // True exactly when the person answered Yes.
     virtual bool askQuestion(const QString& caption, const QString& text) = 0;
+    // True exactly when the person pressed OK (the box offers OK and Cancel).
+    // A port that cannot offer those buttons asks its Yes/No question.
+    virtual bool askOkCancel(const QString& caption, const QString& text);
     // A long list of messages the person may save as a text file.
     virtual void showMessageList(const QStringList& lines, const QString& defaultFileName) = 0;
 };

@@ -10,6 +10,11 @@ bool AskQuestion(const QString& text)
     return currentMessagePort().askQuestion(warningCaption(), text + QStringLiteral(" ?"));
 }
 
+bool AskOkCancel(const QString& text)
+{
+    return currentMessagePort().askOkCancel(warningCaption(), text);
+}
+
 void ShowErrorMessage(const QString& text)
 {
     currentMessagePort().showError(errorCaption(), text);

@@ -12,6 +12,8 @@ namespace qz {
 
 // Yes/No question captioned "提示信息"; true exactly when Yes was pressed.
 bool AskQuestion(const QString& text);
+// OK/Cancel box captioned "提示信息", the text as given; true exactly when OK was pressed.
+bool AskOkCancel(const QString& text);
 // OK box captioned "错误信息".
 void ShowErrorMessage(const QString& text);
 // OK box captioned "提示信息", owned by the active window.

@@ -15,6 +15,7 @@ const char* kindName(MessageKind kind)
     case MessageKind::Error: return "Error";
     case MessageKind::Question: return "Question";
     case MessageKind::MessageList: return "MessageList";
+    case MessageKind::OkCancel: return "OkCancel";
     }
     return "?";
 }
@@ -47,6 +48,14 @@ bool RecordingMessagePort::askQuestion(const QString& caption, const QString& te
     m_messages.append({MessageKind::Question, caption, text, {}, {}});
     if (m_answers.isEmpty())
         qFatal("Question without a scripted answer: %s", qUtf8Printable(text));
+    return m_answers.takeFirst();
+}
+
+bool RecordingMessagePort::askOkCancel(const QString& caption, const QString& text)
+{
+    m_messages.append({MessageKind::OkCancel, caption, text, {}, {}});
+    if (m_answers.isEmpty())
+        qFatal("OK/Cancel question without a scripted answer: %s", qUtf8Printable(text));
     return m_answers.takeFirst();
 }
 

@@ -8,7 +8,7 @@
 
 namespace qz {
 
-enum class MessageKind { Warning, Error, Question, MessageList };
+enum class MessageKind { Warning, Error, Question, MessageList, OkCancel };
 
 // One message as the person would have seen it. A message list keeps its
 // lines joined by '\n' in text and its default file name in fileName.
@@ -32,6 +32,8 @@ public:
     void showWarning(const QString& caption, const QString& text, WindowHandle owner) override;
     void showError(const QString& caption, const QString& text) override;
     bool askQuestion(const QString& caption, const QString& text) override;
+    // Recorded as OkCancel; answered from the same script (true = OK).
+    bool askOkCancel(const QString& caption, const QString& text) override;
     void showMessageList(const QStringList& lines, const QString& defaultFileName) override;
 
     // Answers for the coming questions, in order (true = Yes).
