@@ -32,7 +32,17 @@ void TDM::connect()
 {
     if (isConnected())
         return;
-    m_db = std::make_unique<SqliteDatabase>(m_directory);
+    if (m_db)
+        m_db->reopen();
+    else
+        m_db = std::make_unique<SqliteDatabase>(m_directory);
+}
+
+void TDM::disconnect()
+{
+    if (!m_db)
+        return;
+    m_db->close();
 }
 
 Database& TDM::MainDatabase()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Database.h"
+#include "data/SqliteDatabase.h"
 
 #include <QString>
 
@@ -21,15 +21,21 @@ public:
     // The alias's folder, empty when the alias does not exist.
     const QString& databaseDirectory() const { return m_directory; }
 
-    // Opens MainDatabase; raises EngineError when it cannot.
+    // Opens MainDatabase; raises EngineError when it cannot. After disconnect()
+    // the same connection object opens again, so whoever holds it keeps it.
     void connect();
+    // Closes MainDatabase, so that a restore or repair may replace its file.
+    // The caller closes its lists first: their own reading connections are
+    // out of the connection's reach. Closing the last connection folds the
+    // log back into the one database file. Connect again with connect().
+    void disconnect();
     bool isConnected() const { return m_db && m_db->isOpen(); }
     Database& MainDatabase();
 
 private:
     QString m_alias;
     QString m_directory;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SqliteDatabase> m_db;
 };
 
 } // namespace qz

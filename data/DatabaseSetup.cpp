@@ -2,6 +2,7 @@
 
 #include "data/AliasConfig.h"
 #include "data/Database.h"
+#include "data/DatabaseSwap.h"
 #include "data/EngineError.h"
 #include "data/SampleCourier.h"
 #include "data/SqliteDatabase.h"
@@ -93,6 +94,8 @@ QStringList catalogueStatements()
 
 SetupOutcome createDeliveredDatabase(const QString& directory, bool withSampleCourier)
 {
+    // A restore killed while the old database lay aside must not make way for a new empty one.
+    recoverInterruptedSwap(directory);
     const QString path = SqliteDatabase::databaseFilePath(directory);
     if (QFileInfo::exists(path)) {
         // Some other file under the database's name must not pass for it.

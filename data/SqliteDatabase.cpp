@@ -1,6 +1,7 @@
 #include "data/SqliteDatabase.h"
 
 #include "data/ColumnGuards.h"
+#include "data/DatabaseSwap.h"
 #include "data/ParameterBinding.h"
 #include "data/SqliteRowStream.h"
 #include "data/SqliteSupport.h"
@@ -149,7 +150,24 @@ void requireSystemTables(sqlite3* db, const QString& path)
 SqliteDatabase::SqliteDatabase(const QString& directory, int busyTimeoutMs, Access access)
     : m_directory(directory)
     , m_busyTimeoutMs(busyTimeoutMs)
+    , m_access(access)
 {
+    open();
+}
+
+void SqliteDatabase::reopen()
+{
+    close();
+    open();
+}
+
+void SqliteDatabase::open()
+{
+    const QString& directory = m_directory;
+    const int busyTimeoutMs = m_busyTimeoutMs;
+    const Access access = m_access;
+    // A restore or repair killed halfway is finished or undone before anything reads the folder.
+    recoverInterruptedSwap(directory);
     const QString path = databaseFilePath(directory);
     if (!QFileInfo(path).isFile())
         throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库文件不存在: %1").arg(path)));

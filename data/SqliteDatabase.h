@@ -43,6 +43,9 @@ public:
     static QByteArray readingUri(const QString& databaseFile);
 
     bool isReadOnly() const { return m_readOnly; }
+    // Opens the folder's file again after close(), as the constructor did;
+    // those holding this connection keep it. Raises as the constructor does.
+    void reopen();
 
     QString directory() const override { return m_directory; }
     bool isOpen() const override;
@@ -69,6 +72,7 @@ public:
     struct KeptStatement;
 
 private:
+    void open();
     void requireOpen() const;
     std::shared_ptr<KeptStatement> prepare(const TranslatedStatement& translated, const QString& original);
     std::shared_ptr<KeptStatement> statementFor(const TranslatedStatement& translated, const QString& original);
@@ -93,6 +97,7 @@ private:
     QHash<QString, std::shared_ptr<KeptStatement>> m_kept;
     quint64 m_uses = 0;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    Access m_access = Access::AsTheFolderAllows;
 };
 
 } // namespace qz
