@@ -43,6 +43,7 @@
 #include "records/FindFormDialogUnit.h"
 #include "records/SetClientFieldFormUnit.h"
 #include "records/SetClientFormUnit.h"
+#include "maintenance/DataRebuildFormUnit.h"
 #include "users/PasswordChangeUnit.h"
 #include "users/UserFormUnit.h"
 #include "waybill/CompanyFormUnit.h"
@@ -289,7 +290,23 @@ void TMainForm::RebuildClick()
         ShowWarningMessageTo(handleOf(this), noRightText(QStringLiteral("数据修复")));
         return;
     }
-    notYetProvided();
+    // The window frees itself once closed.
+    auto* form = new TDataRebuildForm(m_dm.MainDatabase(), this);
+    // The repair replaces the database file: the lists let go of it first
+    // (their reading connections are their own), and come back on the new one.
+    form->OnDisconnect = [this] {
+        m_clientStack->setCurrentWidget(PanelBack);
+        Query->CloseQuery();
+        QyFieldName->CloseQuery();
+        m_dm.disconnect();
+    };
+    form->OnReconnect = [this] {
+        m_dm.connect();
+        QyFieldName->OpenQuery();
+        LoadNode();
+        m_clientStack->setCurrentWidget(PanelClientEdit);
+    };
+    form->exec();
 }
 
 void TMainForm::CompanyClick()

@@ -5,6 +5,7 @@
 #include "data/EngineError.h"
 #include "data/SqliteDatabase.h"
 #include "data/SqliteSupport.h"
+#include "maintenance/QZbackupUnit.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -119,6 +120,19 @@ bool restoreThroughStaging(const QString& databaseDirectory,
     if (phases)
         *phases = spent;
     return true;
+}
+
+bool restoreDatabase(const QString& archive, const QString& databaseDirectory, TQZBackupFile& archiveReader)
+{
+    return restoreThroughStaging(databaseDirectory, [&](const QString& staging) {
+        if (archiveReader.Restore(archive, staging))
+            return true;
+        // Without a box of its own (the tools), its words still reach the person.
+        if (!archiveReader.ShowErrors)
+            ShowErrorMessage(archiveReader.ErrorCode() != 0 ? archiveReader.ErrorText()
+                                                            : TQZBackupFile::errorCodeText(3));
+        return false;
+    });
 }
 
 } // namespace qz

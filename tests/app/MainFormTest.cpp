@@ -21,6 +21,8 @@
 #include "forms/QZEditUnit.h"
 #include "forms/QZNDBGridUnit.h"
 #include "forms/QZTreeViewUnit.h"
+#include "forms/OpenDirFormUnit.h"
+#include "maintenance/DataRebuildFormUnit.h"
 #include "forms/SelectItemQueryFormUnit.h"
 #include "records/FindFormDialogUnit.h"
 #include "records/SetClientFormUnit.h"
@@ -487,6 +489,47 @@ TEST_F(MainWindow, CommandsOfLaterWindowsRunTheirGuardsFirst)
                                          QStringLiteral("您没有在程序\"数据修复\"中的权限"),
                                          QStringLiteral("您没有浏览快递名称资料的权限"),
                                          QStringLiteral("您没有编辑快递名称资料的权限")}));
+}
+
+TEST_F(MainWindow, RepairLetsGoOfTheDatabaseAndListsTheRecordsAgainAfterwards)
+{
+    insertRecord(t.db(), QStringLiteral("260307000001"), QStringLiteral("甲"), QStringLiteral("2026-03-07"));
+    insertRecord(t.db(), QStringLiteral("260307000002"), QStringLiteral("乙"), QStringLiteral("2026-03-07"));
+    // The repair refuses while any other connection holds the database.
+    t.closeConnection();
+    open();
+    ASSERT_EQ(form->Query->recordCount(), 2);
+    QTemporaryDir chosen;
+    QString caption;
+    bool listClosedDuringRepair = false;
+    test::onNextModal([&](QWidget* modal) {
+        auto* repair = qobject_cast<TDataRebuildForm*>(modal);
+        ASSERT_TRUE(repair);
+        caption = repair->windowTitle();
+        test::onNextModal([&](QWidget* chooserWindow) {
+            auto* chooser = qobject_cast<TDirOpenForm*>(chooserWindow);
+            ASSERT_TRUE(chooser);
+            chooser->selectFolder(chosen.path());
+            QTest::mouseClick(chooser->button_ok, Qt::LeftButton);
+        });
+        repair->OnDisconnect = [this, &listClosedDuringRepair, next = repair->OnDisconnect] {
+            next();
+            listClosedDuringRepair = !form->Query->isOpen() && !dm->isConnected();
+        };
+        QTest::mouseClick(repair->Button_ok, Qt::LeftButton);
+        QTest::mouseClick(repair->Button_Close, Qt::LeftButton);
+    });
+    form->RebuildClick();
+    EXPECT_EQ(caption, QStringLiteral("数据修复管理窗口"));
+    EXPECT_TRUE(listClosedDuringRepair);
+    EXPECT_EQ(port.texts(),
+              (QStringList{QStringLiteral("修复前需要备份一下数据库文件,请选择保存备份文件的位置"),
+                           QStringLiteral("数据库文件成功备份到：") + QDir(chosen.path()).filePath(
+                               QStringLiteral("快递单打印系统数据修复前2026-03-07 09.30备份文件")),
+                           QStringLiteral("数据库文件修复完成")}));
+    EXPECT_TRUE(dm->isConnected());
+    ASSERT_TRUE(form->Query->isOpen());
+    EXPECT_EQ(listedNames(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
 }
 
 } // namespace qz
