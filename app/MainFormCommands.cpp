@@ -1,6 +1,7 @@
 #include "app/MainFormUnit.h"
 #include "app/MainFormNames.h"
 
+#include "app/BackupCommands.h"
 #include "app/DMUnit.h"
 #include "app/MainWindowStartup.h"
 #include "data/RegistryStore.h"
@@ -268,16 +269,57 @@ void TMainForm::CloseClick()
 
 void TMainForm::BackupClick()
 {
-    if (busyRefuses())
-        return;
-    notYetProvided();
+    runBackupCommand(QStringLiteral("数据备份"), [](BackupCommands& commands) { commands.BackupDatabase(); });
 }
 
 void TMainForm::RestoreClick()
 {
+    runBackupCommand(QStringLiteral("数据恢复"), [this](BackupCommands& commands) {
+        if (commands.RestoreDatabase())
+            LoadUserRights(); // the placeholder user has none
+    });
+}
+
+void TMainForm::StartupBackupOffer()
+{
+    BackupCommands commands(BackupOps);
+    commands.StartupBackup();
+}
+
+void TMainForm::runBackupCommand(const QString& program, const std::function<void(BackupCommands&)>& run)
+{
+    // A second command while one runs (the progress window lets the menu
+    // through) would archive or replace the database under the first.
     if (busyRefuses())
         return;
-    notYetProvided();
+    if (childWindowsOpen()) {
+        ShowWarningMessageTo(handleOf(this), QStringLiteral("请先关闭其它的窗口"));
+        return;
+    }
+    if (!QZMain->CheckBrowseRight(QStringLiteral("系统管理"), program, runWide().CurrentUserId)) {
+        ShowWarningMessageTo(handleOf(this), noRightText(program));
+        return;
+    }
+    const QString waitText = PanelBack->text();
+    PanelBack->setText(program);
+    m_clientStack->setCurrentWidget(PanelBack);
+    PanelBack->repaint();
+    QZMain->setBusy(true);
+    const auto finish = [this, waitText] {
+        QZMain->setBusy(false);
+        m_clientStack->setCurrentWidget(PanelClientEdit);
+        PanelBack->setText(waitText);
+    };
+    try {
+        BackupCommands commands(BackupOps);
+        run(commands);
+        Query->CloseQuery();
+        LoadNode();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 void TMainForm::RebuildClick()

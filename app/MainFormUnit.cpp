@@ -30,6 +30,7 @@
 #include "data/QZQueryModel.h"
 #include "forms/QZSetFormUnit.h"
 #include "forms/QZThreadUnit.h"
+#include "maintenance/BackupLocation.h"
 #include "forms/QZTreeViewUnit.h"
 #include "forms/SelectItemQueryFormUnit.h"
 #include "forms/WindowActivation.h"
@@ -165,6 +166,7 @@ TMainForm::TMainForm(TDM& dm, const QString& lockDirectory, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    setBackupFolderChooser({});
     // The grid stores the user's columns as it goes, reading the field
     // descriptions it was given: it goes while they and the query still live.
     if (Query && DBGrid1)
@@ -447,6 +449,8 @@ void TMainForm::FormCreate()
     QZTreeView->OnChange = [this](QTreeWidgetItem*) { guarded([this] { LoadNode(); }); };
     QZThread = new TQZThread(this);
     QZThread->Caption = QStringLiteral("正在处理数据.....");
+    BackupOps = realBackupOperations();
+    installBackupFolderChooser();
 
     seedFieldConfiguration();
     showDefaultColumns();

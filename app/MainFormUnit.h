@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BackupCommands.h"
 #include "data/QZQueryRules.h"
 #include "data/UserRightsUnit.h"
 #include "records/ClientFieldLists.h"
@@ -139,8 +140,14 @@ public:
     // the record buttons and the data source by them; again whenever the
     // rights may have changed.
     void LoadUserRights();
-    // The start-up backup offer; set by the backup commands.
+    // The start-up backup offer, run when the window is first shown; the
+    // start-up sequence sets it to StartupBackupOffer.
     std::function<void()> OnStartupBackup;
+    void StartupBackupOffer();
+    // What the backup and restore commands do: the archive, the restore,
+    // packing, the folder copy, the connection, the progress window and the
+    // dialogs. Tests replace pieces.
+    BackupOperations BackupOps;
 
     // Loads the selected date node with the search condition in force.
     void LoadNode();
@@ -189,6 +196,11 @@ private:
     void showSearchLabel(const QString& conditionText);
     void showDateFieldButton();
     bool busyRefuses();
+    // The guards, PanelBack and the busy flag around a backup or restore,
+    // then the record list loaded again.
+    void runBackupCommand(const QString& program, const std::function<void(BackupCommands&)>& run);
+    BackupOperations realBackupOperations();
+    void installBackupFolderChooser();
     bool childWindowsOpen() const;
     void notYetProvided();
     void recordEditorGuards(bool forAdd);

@@ -67,6 +67,8 @@ bool StartupSequence::run()
 
     if (!signIn())
         return false;
+    TMainForm* form = m_mainForm.get();
+    form->OnStartupBackup = [form] { form->StartupBackupOffer(); };
     m_mainForm->showMaximized();
     return true;
 }

@@ -5,7 +5,8 @@
 // run (16 KiB read, compress2 at level 1, write; and read, uncompress,
 // write). Prints the median of several runs and the ratios; a timed command,
 // not a check.
-//   qz_backup_bench [DATA_FOLDER] [all | compress-loop | backup1 | backupN | inflate-loop | restore]
+//   qz_backup_bench [DATA_FOLDER] [all | compress-loop | backup1 | backupN | backup1-nosnapshot | snapshot
+//                    | inflate-loop | restore]
 // The data folder is filled on the first run and reused after.
 
 #include "common/RecordingMessagePort.h"
@@ -58,7 +59,7 @@ void fillPictures()
 
 void prepareData()
 {
-    if (QFile::exists(dataFolder() + QStringLiteral("/ready")))
+    if (QFile::exists(g_data + QStringLiteral("/ready")))
         return;
     QDir(g_data).removeRecursively();
     QDir().mkpath(g_data);
@@ -68,7 +69,7 @@ void prepareData()
         fillClients(db, kRecords);
     }
     fillPictures();
-    QFile ready(dataFolder() + QStringLiteral("/ready"));
+    QFile ready(g_data + QStringLiteral("/ready"));
     ready.open(QIODevice::WriteOnly);
 }
 
@@ -140,15 +141,24 @@ void inflateLoop()
 
 QString archivePath() { return g_work + QStringLiteral("/archive"); }
 
-bool backup(int threads)
+bool backup(int threads, bool snapshot = true)
 {
     SqliteDatabase db(dataFolder());
     TQZBackupFile archive;
     archive.Threads = threads;
-    archive.SnapshotDatabase = &db;
+    archive.SnapshotDatabase = snapshot ? &db : nullptr;
     qint64 steps = 0;
     archive.OnProgress = [&steps](qint64, qint64) { ++steps; };
     return archive.Backup(dataFolder(), archivePath());
+}
+
+// The snapshot alone, the part of a backup that only copies.
+void snapshot()
+{
+    SqliteDatabase db(dataFolder());
+    const QString copy = g_work + QStringLiteral("/snapshot.sqlite");
+    db.snapshotTo(copy);
+    QFile::remove(copy);
 }
 
 bool restore()
@@ -186,11 +196,15 @@ int runAll()
     const double loop = medianMs(compressLoop);
     const double one = medianMs([] { backup(1); });
     const double all = medianMs([cores] { backup(cores); });
+    const double copy = medianMs(snapshot);
+    const double plain = medianMs([] { backup(1, false); });
     const double inflate = medianMs(inflateLoop);
     const double back = medianMs([] { restore(); });
     std::printf("compress loop        %8.0f ms %7.1f MB/s\n", loop, mb / loop * 1e3);
     std::printf("backup, 1 thread     %8.0f ms %7.1f MB/s  %.2fx the loop\n", one, mb / one * 1e3, loop / one);
     std::printf("backup, %d threads    %8.0f ms %7.1f MB/s  %.2fx the loop\n", cores, all, mb / all * 1e3, loop / all);
+    std::printf("  of which snapshot  %8.0f ms; backup, 1 thread, file as it lies %.0f ms, %.2fx the loop\n", copy,
+                plain, loop / plain);
     std::printf("inflate loop         %8.0f ms %7.1f MB/s\n", inflate, mb / inflate * 1e3);
     std::printf("restore              %8.0f ms %7.1f MB/s  %.2fx the loop\n", back, mb / back * 1e3, inflate / back);
     std::printf("archive: %.1f MB\n", double(QFileInfo(archivePath()).size()) / 1e6);
@@ -218,6 +232,10 @@ int main(int argc, char* argv[])
         inflateLoop();
     else if (mode == QLatin1String("backup1"))
         return backup(1) ? 0 : 1;
+    else if (mode == QLatin1String("backup1-nosnapshot"))
+        return backup(1, false) ? 0 : 1;
+    else if (mode == QLatin1String("snapshot"))
+        snapshot();
     else if (mode == QLatin1String("backupN"))
         return backup(QThread::idealThreadCount()) ? 0 : 1;
     else if (mode == QLatin1String("restore"))

@@ -52,7 +52,8 @@ bool BackupReader::read(const QString& archiveFile, const QString& targetDirecto
         return false;
     }
     const qint64 free = m_settings.freeSpace(targetDirectory);
-    if (m_total > free) {
+    // A file system that cannot say (-1) is not held against the archive.
+    if (free >= 0 && m_total > free) {
         failure = invalid(QStringLiteral("文件共 %1 字节, 超过 %2 的可用空间 %3 字节")
                               .arg(m_total)
                               .arg(QDir::toNativeSeparators(targetDirectory))

@@ -36,7 +36,8 @@ bool isTargetOrVolume(const QString& path, const QString& targetFile)
 
 QFileInfoList listSource(const QString& source, bool sourceIsDirectory)
 {
-    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    // Regular files and links to them only: a pipe or a device would block or never end.
+    const QDir::Filters filters = QDir::Files | QDir::Hidden;
     if (sourceIsDirectory)
         return QDir(source).entryInfoList(filters, QDir::Name);
     const QFileInfo single(source);

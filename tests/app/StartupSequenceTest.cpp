@@ -76,8 +76,11 @@ TEST_F(Startup, ShowsTheSplashAtLeastThreeSecondsThenSignsInToTheMainWindow)
         QTest::keyClick(logon->PasswordEdit, Qt::Key_F3);
     }, 10000);
     clock.start();
+    // The offer after sign-in: no backup this time.
+    port.queueAnswers({false});
     StartupSequence startup(options());
     ASSERT_TRUE(startup.run());
+    QApplication::processEvents();
 
     EXPECT_GE(logonShownAfter, 3000);
     ASSERT_TRUE(startup.mainForm());
@@ -93,7 +96,7 @@ TEST_F(Startup, ShowsTheSplashAtLeastThreeSecondsThenSignsInToTheMainWindow)
     EXPECT_DOUBLE_EQ(v.PixelsPerMmX, startup.mainForm()->logicalDpiX() / 25.0);
     EXPECT_EQ(v.StartupScreenWidth, 1280);
     EXPECT_FALSE(v.TempDirectory.isEmpty());
-    EXPECT_TRUE(port.messages().isEmpty()) << port.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("是否备份数据 ?")});
 }
 
 TEST_F(Startup, AMissingAliasWarnsAndEndsBeforeSignIn)
@@ -180,8 +183,10 @@ TEST_F(Startup, WithoutASystemUserTheFirstRunWindowSignsInTheNewUser)
         });
         QTest::keyClick(enrol->QZEdit3, Qt::Key_F3);
     }, 10000);
+    port.queueAnswers({false});
     StartupSequence startup(options());
     ASSERT_TRUE(startup.run());
+    QApplication::processEvents();
     EXPECT_TRUE(startup.mainForm()->isVisible());
     EXPECT_EQ(startup.mainForm()->windowTitle(), QStringLiteral("青舟快运快递单打印系统"));
     EXPECT_EQ(runWide().CurrentUserId, QStringLiteral("0001"));

@@ -295,6 +295,44 @@ TEST_F(BackupArchive, RestoresIntoAFolderItCreates)
     EXPECT_EQ(readFile(QDir(deep).filePath(QStringLiteral("a.txt"))), QByteArray("a"));
 }
 
+TEST_F(BackupArchive, StoresOneFileOrTheFilesAPatternNames)
+{
+    put(QStringLiteral("a.txt"), "a");
+    put(QStringLiteral("b.txt"), "b");
+    put(QStringLiteral("c.jpg"), "c");
+    struct Case {
+        QString source;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {QDir(source()).filePath(QStringLiteral("*.txt")), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}},
+        {QDir(source()).filePath(QStringLiteral("c.jpg")), {QStringLiteral("c.jpg")}},
+    };
+    for (const Case& c : cases) {
+        TQZBackupFile backup;
+        ASSERT_TRUE(backup.Backup(c.source, archive(), false));
+        QStringList stored;
+        for (const ParsedEntry& entry : parseArchiveFile(archive()).entries)
+            stored.append(QFileInfo(QString::fromUtf8(entry.name)).fileName());
+        EXPECT_EQ(stored, c.stored) << c.source.toStdString();
+    }
+}
+
+TEST_F(BackupArchive, AFileThatCannotBeReplacedEndsTheRestoreAsAFailedOverwrite)
+{
+    put(QStringLiteral("a.txt"), "a");
+    put(QStringLiteral("b.txt"), "b");
+    TQZBackupFile backup;
+    backup.ShowErrors = false;
+    ASSERT_TRUE(backup.Backup(source(), archive()));
+    ASSERT_TRUE(QDir().mkpath(QDir(target()).filePath(QStringLiteral("b.txt"))));
+    EXPECT_FALSE(backup.Restore(archive(), target()));
+    EXPECT_EQ(backup.ErrorCode(), 2);
+    EXPECT_TRUE(backup.ErrorText().startsWith(QStringLiteral("覆盖文件失败\n")));
+    EXPECT_TRUE(backup.ErrorText().contains(QDir(source()).absoluteFilePath(QStringLiteral("b.txt"))))
+        << backup.ErrorText().toStdString();
+}
+
 TEST(DosDateTime, PacksLocalTimeInTwoSecondStepsWithinTheYearsItCanHold)
 {
     struct Case {
