@@ -2,6 +2,7 @@
 
 #include "app/BackupCommands.h"
 #include "app/DMUnit.h"
+#include "common/MessageRoutines.h"
 #include "common/RunWideValues.h"
 #include "data/Database.h"
 #include "data/QZQueryUnit.h"
@@ -69,7 +70,15 @@ BackupOperations TMainForm::realBackupOperations()
         TQZBackupFile archive;
         archive.SnapshotDatabase = &m_dm.MainDatabase();
         archive.OnProgress = pumpEvents(QZThread);
-        return archive.Backup(databaseDirectory, target);
+        // The archive's error box comes once the progress window, which
+        // stays on top, is gone.
+        archive.ShowErrors = false;
+        if (archive.Backup(databaseDirectory, target))
+            return true;
+        QZThread->Stop();
+        if (archive.ErrorCode() != 0)
+            ShowErrorMessage(archive.ErrorText());
+        return false;
     };
     ops.restore = [this](const QString& archive, const QString& databaseDirectory) {
         TQZBackupFile reader;
