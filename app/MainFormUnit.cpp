@@ -293,6 +293,8 @@ void TMainForm::buildLayout()
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { DateFieldClick(); }); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { guarded([this] { PrintSetupClick(); }); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { guarded([this] { FastPrintClick(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { guarded([this] { PictureClick(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { FileClick(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { GridDoubleClick(); }); });
 }
 
