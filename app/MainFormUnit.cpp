@@ -602,20 +602,9 @@ void TMainForm::LoadNode()
 
 void TMainForm::orderColumnsByDescriptions()
 {
-    // A user's saved layout already orders the columns; without one the
-    // result's order would put the status column, with its "合计", last.
-    const auto saved = DBGrid1->savedColumnSettings();
-    const QZQueryModel* model = DBGrid1->queryModel();
-    if ((saved && !saved->isEmpty()) || !model)
-        return;
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    int visual = 0;
-    for (const TFieldsData& description : FieldDescriptions) {
-        const int column = model->columnOfField(description.fieldName);
-        if (column < 0)
-            continue;
-        header->moveSection(header->visualIndex(column), visual++);
-    }
+    // Without a saved layout the result's order would put the status
+    // column, with its "合计", last.
+    DBGrid1->OrderColumnsByDescriptions(FieldDescriptions);
 }
 
 // ---------------------------------------------------------------- look

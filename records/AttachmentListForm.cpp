@@ -50,6 +50,7 @@ AttachmentListForm::AttachmentListForm(Database& db, const AttachmentKind& kind,
     DBGrid->SetFieldDescriptions(Query->fieldRules());
     prepareForm();
     Query->OpenQuery();
+    DBGrid->OrderColumnsByDescriptions(Query->fieldRules());
 }
 
 QString AttachmentListForm::headerText() const

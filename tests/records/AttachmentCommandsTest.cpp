@@ -10,6 +10,7 @@
 #include "data/QZQueryUnit.h"
 #include "exchange/DocumentOpener.h"
 #include "records/AttachmentCommands.h"
+#include "records/AttachmentFiles.h"
 #include "records/AttachmentRules.h"
 #include "support/TestDatabase.h"
 
@@ -216,6 +217,8 @@ TEST_F(AttachmentCommands, SavingWithoutAFileIsRefused)
     open(pictureAttachments());
     list->AppendRecord();
     EXPECT_FALSE(attachmentReadyToSave(*list, pictureAttachments()));
+    open(documentAttachments());
+    list->AppendRecord();
     EXPECT_FALSE(attachmentReadyToSave(*list, documentAttachments()));
     EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("必须选择要保存的图片文件"), QStringLiteral("必须选择要保存的电子文档")}));
 }

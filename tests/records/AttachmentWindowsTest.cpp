@@ -10,6 +10,7 @@
 #include "exchange/DocumentOpener.h"
 #include "forms/QZComboEditUnit.h"
 #include "forms/QZEditUnit.h"
+#include "data/QZQueryModel.h"
 #include "forms/QZNDBGridUnit.h"
 #include "forms/SelectItemQueryFormUnit.h"
 #include "records/AttachmentRules.h"
@@ -156,6 +157,12 @@ protected:
         return titles;
     }
     QString stored(const QString& id) const { return storedAttachmentPath(t.root(), id); }
+    // The middle of the first row's file name, where a person double-clicks.
+    static QPoint titleCell(AttachmentListForm& list)
+    {
+        const int column = list.DBGrid->queryModel()->columnOfField(list.kind().titleColumn);
+        return list.DBGrid->visualRect(list.DBGrid->model()->index(0, column)).center();
+    }
 
     TestDatabase t;
     QTemporaryDir temp;
@@ -211,7 +218,7 @@ TEST_F(AttachmentWindows, TheEditorAddsAPictureChosenInTheOpenDialog)
         EXPECT_FALSE(editor->button_Ok->isVisible());
         EXPECT_EQ(editor->QZDBComboEdit1->ButtonHint(), QStringLiteral("电子文件选择"));
         focusOnName = editor->focusWidget() == editor->QZDBComboEdit1;
-        QTest::keyClicks(editor->QZDBEdit2, QStringLiteral("签收单"));
+        typeText(editor->QZDBEdit2, QStringLiteral("签收单"));
         QTest::mouseClick(editor->button_save, Qt::LeftButton);
         savedEmptyRefused = port.texts() == QStringList{QStringLiteral("必须选择要保存的图片文件")}
                             && editor->focusWidget() == editor->QZDBComboEdit1;
@@ -325,8 +332,7 @@ TEST_F(AttachmentWindows, DocumentsAreExportedAndViewedFromTheList)
 
     // A double click views: the viewing copy goes to the desktop.
     chooseInNextChoice(2);
-    const QRect cell = list->DBGrid->visualRect(list->DBGrid->model()->index(0, 1));
-    QTest::mouseDClick(list->DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->DBGrid->viewport(), Qt::LeftButton, {}, titleCell(*list));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened[0]).fileName(), QStringLiteral("报价单.xlsx"));
     EXPECT_EQ(readBytes(opened[0]), readBytes(file));
@@ -367,8 +373,7 @@ TEST_F(AttachmentWindows, TheViewerFitsAJpegAndRefusesADamagedOne)
             EXPECT_EQ(layer->cursor().shape(), Qt::PointingHandCursor);
         });
     });
-    QTest::mouseDClick(list->DBGrid->viewport(), Qt::LeftButton, {},
-                       list->DBGrid->visualRect(list->DBGrid->model()->index(0, 1)).center());
+    QTest::mouseDClick(list->DBGrid->viewport(), Qt::LeftButton, {}, titleCell(*list));
     EXPECT_EQ(offered, (QStringList{"操作选择窗口", "浏览图片", "导出图片"}));
     ASSERT_FALSE(panel.isEmpty());
     EXPECT_EQ(place, FitPicture({3000, 2000}, panel));
