@@ -112,6 +112,11 @@ bool copyFileReplacing(const QString& from, const QString& to, bool durable)
     if (ok && durable)
         ok = ::fsync(out.fd) == 0;
     ok = out.closeNow() && ok;
+    // Renaming over an existing file makes the file system write the new
+    // one out at once; a copy that needs no durability removes the complete
+    // old one first and stays as fast as a plain copy.
+    if (ok && !durable)
+        ::unlink(target.constData());
     if (ok)
         ok = ::rename(temporary.constData(), target.constData()) == 0;
     if (!ok)

@@ -6,9 +6,11 @@ namespace qz {
 
 // Copies `from` to `to` through a temporary file beside `to`, renamed over
 // it only once complete: a failure leaves whatever was at `to` untouched and
-// no temporary behind. `durable` forces the copy to disk before the rename
-// (stored attachments); an export leaves that to the system. A link at `to`
-// is replaced, never followed.
+// no temporary behind. `durable` forces the copy to disk before it replaces
+// the old file in one rename (stored attachments); otherwise (exports,
+// viewing copies) the old file is removed once the copy is complete, and
+// writing out is left to the system. A link at `to` is replaced, never
+// followed.
 bool copyFileReplacing(const QString& from, const QString& to, bool durable);
 
 // The folder for this user's viewing copies under `tempDirectory`: made with

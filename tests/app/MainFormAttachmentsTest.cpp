@@ -77,6 +77,18 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("stored");
     }
+    // The record rights that let F8 delete.
+    void grantRecordRights()
+    {
+        Database& db = t.db();
+        const QString compose = FetchText(db, QStringLiteral("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = '快递单据管理'"));
+        const QString program = FetchText(db, QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE PROGRAM_NAME = "
+                                                             "'发件记录录入编辑' AND COMPOSE_ID = ") + compose);
+        ASSERT_TRUE(ExecSql(db, QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
+                                               "EDIT_RIGHT, DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) "
+                                               "VALUES ('G001', %1, %2, '是', '是', '是', '是', '是', '否', '否')")
+                                    .arg(compose, program)));
+    }
     bool storedExists(const QString& id) const { return QFile::exists(t.root() + QStringLiteral("/DataFile/") + id); }
 
     TestDatabase t;
@@ -149,6 +161,7 @@ TEST_F(MainWindowAttachments, F8TakesTheListedRecordsAttachmentsAndLeavesTheOthe
            QStringLiteral("B260306000013"));
     attach(files, QStringLiteral("FILE_RECORD_ID"), QStringLiteral("FILE_TITLE_NAME"), QStringLiteral("260306000001"),
            QStringLiteral("A260306000014"));
+    grantRecordRights();
     open();
     form->QZTreeView->setCurrentItem(form->QZTreeView->topLevelItem(8));
     QApplication::processEvents();

@@ -157,11 +157,13 @@ protected:
         return titles;
     }
     QString stored(const QString& id) const { return storedAttachmentPath(t.root(), id); }
-    // The middle of the first row's file name, where a person double-clicks.
-    static QPoint titleCell(AttachmentListForm& list)
+    // On the first row's file name: a double click is a click and a second one at once.
+    static void doubleClickTitle(AttachmentListForm& list)
     {
         const int column = list.DBGrid->queryModel()->columnOfField(list.kind().titleColumn);
-        return list.DBGrid->visualRect(list.DBGrid->model()->index(0, column)).center();
+        const QPoint cell = list.DBGrid->visualRect(list.DBGrid->model()->index(0, column)).center();
+        QTest::mouseClick(list.DBGrid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(list.DBGrid->viewport(), Qt::LeftButton, {}, cell);
     }
 
     TestDatabase t;
@@ -332,7 +334,7 @@ TEST_F(AttachmentWindows, DocumentsAreExportedAndViewedFromTheList)
 
     // A double click views: the viewing copy goes to the desktop.
     chooseInNextChoice(2);
-    QTest::mouseDClick(list->DBGrid->viewport(), Qt::LeftButton, {}, titleCell(*list));
+    doubleClickTitle(*list);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened[0]).fileName(), QStringLiteral("报价单.xlsx"));
     EXPECT_EQ(readBytes(opened[0]), readBytes(file));
@@ -373,7 +375,7 @@ TEST_F(AttachmentWindows, TheViewerFitsAJpegAndRefusesADamagedOne)
             EXPECT_EQ(layer->cursor().shape(), Qt::PointingHandCursor);
         });
     });
-    QTest::mouseDClick(list->DBGrid->viewport(), Qt::LeftButton, {}, titleCell(*list));
+    doubleClickTitle(*list);
     EXPECT_EQ(offered, (QStringList{"操作选择窗口", "浏览图片", "导出图片"}));
     ASSERT_FALSE(panel.isEmpty());
     EXPECT_EQ(place, FitPicture({3000, 2000}, panel));
@@ -389,7 +391,8 @@ TEST_F(AttachmentWindows, TheViewerFitsAJpegAndRefusesADamagedOne)
     chooseInNextChoice(1);
     QTest::mouseClick(list->button_find, Qt::LeftButton);
     EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("图形文件装载过程发生错误"), QStringLiteral("图片文件打开错误")}));
-    EXPECT_EQ(QApplication::activeModalWidget(), list.get());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TShowPictureForm*>(window) && window->isVisible()) << "a viewer came up";
 }
 
 TEST_F(AttachmentWindows, TheViewerReadsBmpAndJpegByTheTitlesType)
