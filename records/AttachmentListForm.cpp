@@ -58,11 +58,6 @@ QString AttachmentListForm::headerText() const
     return Label24->text();
 }
 
-void AttachmentListForm::formShow()
-{
-    TQZAppPopForm::formShow();
-}
-
 void AttachmentListForm::AddClick()
 {
     openEditor(AttachmentEditMode::Add);

@@ -43,7 +43,6 @@ signals:
     void editorOpening(AttachmentEditForm* editor);
 
 protected:
-    void formShow() override;
     // The kind's own editor class.
     virtual std::unique_ptr<AttachmentEditForm> createEditor(AttachmentEditMode mode) = 0;
 

@@ -6,7 +6,7 @@
 namespace qz {
 
 TSelectClientFileForm::TSelectClientFileForm(Database& db, const QString& clientRecordId, const QString& orderId,
-                                       const QString& clientName, bool mayAdd, QWidget* parent)
+                                             const QString& clientName, bool mayAdd, QWidget* parent)
     : AttachmentListForm(db, documentAttachments(), clientRecordId, orderId, clientName, mayAdd, parent)
 {
 }

@@ -6,7 +6,7 @@
 namespace qz {
 
 TSelectClientPictureForm::TSelectClientPictureForm(Database& db, const QString& clientRecordId, const QString& orderId,
-                                             const QString& clientName, bool mayAdd, QWidget* parent)
+                                                   const QString& clientName, bool mayAdd, QWidget* parent)
     : AttachmentListForm(db, pictureAttachments(), clientRecordId, orderId, clientName, mayAdd, parent)
 {
 }
