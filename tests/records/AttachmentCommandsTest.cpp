@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -26,6 +27,23 @@
 
 namespace qz {
 namespace {
+
+// Makes a folder refuse new files, also for a user who writes everywhere
+// (then through the immutable flag); false when neither works here.
+bool lockFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::chmod(name.constData(), 0500);
+    if (::access(name.constData(), W_OK) != 0)
+        return true;
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+void unlockFolder(const QString& path)
+{
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+}
 
 using namespace qz::test;
 
@@ -189,10 +207,9 @@ TEST_F(AttachmentCommands, AFailingCopyKeepsTheOldFileAndRowButDropsARowMadeForI
     ASSERT_TRUE(addWithFile(documentAttachments(), source(QStringLiteral("合同.doc"), "contract v1")));
     const QString id = list->fieldText(QStringLiteral("FILE_RECORD_ID"));
     const QList<QStringList> before = rowsOf(t.db(), QStringLiteral("SELECT * FROM QZ_CLIENT_MASTER_FILE_TABLE"));
-    const QByteArray folder = QFile::encodeName(t.root() + QStringLiteral("/DataFile"));
-    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
-    if (::access(folder.constData(), W_OK) == 0)
-        GTEST_SKIP() << "running as a user who writes everywhere";
+    const QString folder = t.root() + QStringLiteral("/DataFile");
+    if (!lockFolder(folder))
+        GTEST_SKIP() << "no way to make a folder refuse files here";
 
     list->EditRecord();
     chosen = source(QStringLiteral("合同2.doc"), "contract v2");
@@ -209,7 +226,7 @@ TEST_F(AttachmentCommands, AFailingCopyKeepsTheOldFileAndRowButDropsARowMadeForI
     EXPECT_FALSE(addWithFile(documentAttachments(), source(QStringLiteral("清单.xls"), "list")));
     EXPECT_EQ(rowsOf(t.db(), QStringLiteral("SELECT * FROM QZ_CLIENT_MASTER_FILE_TABLE")), before);
     EXPECT_EQ(list->recordCount(), 1);
-    ::chmod(folder.constData(), 0700);
+    unlockFolder(folder);
 }
 
 TEST_F(AttachmentCommands, SavingWithoutAFileIsRefused)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,6 +20,23 @@
 
 namespace qz {
 namespace {
+
+// Makes a folder refuse new files, also for a user who writes everywhere
+// (then through the immutable flag); false when neither works here.
+bool lockFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::chmod(name.constData(), 0500);
+    if (::access(name.constData(), W_OK) != 0)
+        return true;
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+void unlockFolder(const QString& path)
+{
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+}
 
 QByteArray readBytes(const QString& path)
 {
@@ -109,14 +127,13 @@ TEST(AttachmentFiles, CopyReplacesWholeOrLeavesTheOldFile)
     QDir locked(dir.filePath(QStringLiteral("locked")));
     ASSERT_TRUE(QDir().mkpath(locked.path()));
     writeBytes(locked.filePath(QStringLiteral("stored")), "kept");
-    ASSERT_EQ(::chmod(QFile::encodeName(locked.path()).constData(), 0500), 0);
-    if (::access(QFile::encodeName(locked.path()).constData(), W_OK) == 0)
-        GTEST_SKIP() << "running as a user who writes everywhere";
+    if (!lockFolder(locked.path()))
+        GTEST_SKIP() << "no way to make a folder refuse files here";
     EXPECT_FALSE(copyFileReplacing(source, locked.filePath(QStringLiteral("stored")), true));
     EXPECT_EQ(readBytes(locked.filePath(QStringLiteral("stored"))), QByteArray("kept"));
     EXPECT_EQ(readBytes(target), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-    ::chmod(QFile::encodeName(locked.path()).constData(), 0700);
+    unlockFolder(locked.path());
 }
 
 TEST(AttachmentFiles, ViewingCopiesStayInTheUsersOwnFolder)
