@@ -295,6 +295,8 @@ void TMainForm::buildLayout()
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { DateFieldClick(); }); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { guarded([this] { PrintSetupClick(); }); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { guarded([this] { FastPrintClick(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { guarded([this] { PictureClick(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { FileClick(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { GridDoubleClick(); }); });
 }
 
@@ -604,20 +606,9 @@ void TMainForm::LoadNode()
 
 void TMainForm::orderColumnsByDescriptions()
 {
-    // A user's saved layout already orders the columns; without one the
-    // result's order would put the status column, with its "合计", last.
-    const auto saved = DBGrid1->savedColumnSettings();
-    const QZQueryModel* model = DBGrid1->queryModel();
-    if ((saved && !saved->isEmpty()) || !model)
-        return;
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    int visual = 0;
-    for (const TFieldsData& description : FieldDescriptions) {
-        const int column = model->columnOfField(description.fieldName);
-        if (column < 0)
-            continue;
-        header->moveSection(header->visualIndex(column), visual++);
-    }
+    // Without a saved layout the result's order would put the status
+    // column, with its "合计", last.
+    DBGrid1->OrderColumnsByDescriptions(FieldDescriptions);
 }
 
 // ---------------------------------------------------------------- look

@@ -176,6 +176,8 @@ public:
     void DateFieldClick();     // SpeedButton1
     void PrintSetupClick();    // SpeedButton5
     void FastPrintClick();     // SpeedButton6
+    void PictureClick();       // SpeedButton3
+    void FileClick();          // SpeedButton2
     void GridDoubleClick();
     // After the layout window reported a change: the columns, lists and
     // node column from the new configuration.

@@ -15,5 +15,7 @@ struct UpdateStatements {
 };
 
 UpdateStatements updateStatementsFor(const QString& table, const QStringList& columns, const QString& keyColumn);
+// The same for a key of several columns, all compared with their old values.
+UpdateStatements updateStatementsFor(const QString& table, const QStringList& columns, const QStringList& keyColumns);
 
 } // namespace qz

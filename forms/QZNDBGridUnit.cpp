@@ -255,3 +255,22 @@ void TQZNDBGrid::scrollContentsBy(int dx, int dy)
 }
 
 } // namespace qz
+
+namespace qz {
+
+void TQZNDBGrid::OrderColumnsByDescriptions(const TFieldsDataArray& descriptions)
+{
+    const auto saved = savedColumnSettings();
+    if ((saved && !saved->isEmpty()) || !m_model)
+        return;
+    QHeaderView* header = horizontalHeader();
+    int visual = 0;
+    for (const TFieldsData& description : descriptions) {
+        const int column = m_model->columnOfField(description.fieldName);
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), visual++);
+    }
+}
+
+} // namespace qz

@@ -44,6 +44,9 @@ public:
         OnApplyCellAttr;
 
     void SetFieldDescriptions(const TFieldsDataArray& descriptions);
+    // Without a layout the user saved, the columns follow the descriptions'
+    // order instead of the result's.
+    void OrderColumnsByDescriptions(const TFieldsDataArray& descriptions);
     void ApplyColumnSettings();
     // The columns are laid out already: the next application is skipped.
     void setColumnsAlreadySet(bool set) { m_columnsSet = set; }

@@ -3,7 +3,7 @@
 #include "common/AppErrors.h"
 #include "common/MessageRoutines.h"
 #include "data/QZQueryUnit.h"
-#include "waybill/JpegDecoder.h"
+#include "common/JpegDecoder.h"
 
 #include <QDir>
 #include <QFile>

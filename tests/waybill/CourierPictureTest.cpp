@@ -7,7 +7,7 @@
 #include "data/QZQueryUnit.h"
 #include "waybill/CourierPicture.h"
 #include "waybill/CourierStatements.h"
-#include "waybill/JpegDecoder.h"
+#include "common/JpegDecoder.h"
 #include "CourierFixture.h"
 
 #include <QTemporaryDir>

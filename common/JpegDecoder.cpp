@@ -1,4 +1,4 @@
-#include "waybill/JpegDecoder.h"
+#include "common/JpegDecoder.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -41,12 +41,33 @@ struct Decompressor {
     Decompressor& operator=(const Decompressor&) = delete;
 };
 
-bool startReading(Decompressor& d, const unsigned char* data, unsigned long size)
+bool readHeader(Decompressor& d, const unsigned char* data, unsigned long size)
 {
     if (setjmp(d.error.jump))
         return false;
     jpeg_mem_src(&d.info, data, size);
-    if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
+    return jpeg_read_header(&d.info, TRUE) == JPEG_HEADER_OK;
+}
+
+// The smallest scale libjpeg decodes directly (1/8, 1/4, 1/2) that still
+// gives at least `atLeast`: the DCT skips what would be thrown away later.
+unsigned int scaleDenominator(const jpeg_decompress_struct& info, const QSize& atLeast)
+{
+    if (atLeast.isEmpty())
+        return 1;
+    for (unsigned int denom : {8u, 4u, 2u}) {
+        const auto scaled = [denom](JDIMENSION full) { return int((full + denom - 1) / denom); };
+        if (scaled(info.image_width) >= atLeast.width() && scaled(info.image_height) >= atLeast.height())
+            return denom;
+    }
+    return 1;
+}
+
+bool startReading(Decompressor& d, const unsigned char* data, unsigned long size, const QSize& atLeast)
+{
+    if (!readHeader(d, data, size))
+        return false;
+    if (setjmp(d.error.jump))
         return false;
     switch (d.info.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -60,6 +81,8 @@ bool startReading(Decompressor& d, const unsigned char* data, unsigned long size
         d.info.out_color_space = JCS_RGB;
         break;
     }
+    d.info.scale_num = 1;
+    d.info.scale_denom = scaleDenominator(d.info, atLeast);
     jpeg_start_decompress(&d.info);
     return true;
 }
@@ -96,12 +119,23 @@ QImage fromCmyk(const QImage& lines, int width)
 
 } // namespace
 
-std::optional<QImage> decodeJpeg(const QByteArray& data)
+std::optional<QSize> jpegSize(const QByteArray& data)
 {
     if (data.isEmpty())
         return std::nullopt;
     Decompressor d;
-    if (!startReading(d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size())))
+    if (!readHeader(d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size())))
+        return std::nullopt;
+    return QSize(int(d.info.image_width), int(d.info.image_height));
+}
+
+std::optional<QImage> decodeJpeg(const QByteArray& data, const QSize& atLeast)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    Decompressor d;
+    if (!startReading(d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()),
+                      atLeast))
         return std::nullopt;
     const int width = int(d.info.output_width);
     const int height = int(d.info.output_height);
