@@ -146,6 +146,7 @@ private:
     std::optional<SwapPlan> readList() const;
     bool moveAside(const SwapEntry& entry, QString* failure);
     bool moveIn(const QString& name, QString* failure);
+    bool syncFolders(QString* failure);
     void finish();
     void undo();
     void clearLeftovers();
@@ -279,11 +280,17 @@ bool SwapRun::moveAside(const SwapEntry& entry, QString* failure)
         *failure = QStringLiteral("不能移动文件 %1: %2").arg(live(entry.name), errnoText());
         return false;
     }
-    if (!syncPath(m_aside, true) || !syncPath(m_dir, true)) {
-        *failure = QStringLiteral("不能写入目录 %1: %2").arg(m_dir, errnoText());
-        return false;
-    }
     return true;
+}
+
+// The folders reach the disk once per phase: the undo serves any part of a
+// phase, and the database's rename comes only after everything before it.
+bool SwapRun::syncFolders(QString* failure)
+{
+    if (syncPath(m_aside, true) && syncPath(m_dir, true))
+        return true;
+    *failure = QStringLiteral("不能写入目录 %1: %2").arg(m_dir, errnoText());
+    return false;
 }
 
 bool SwapRun::moveIn(const QString& name, QString* failure)
@@ -292,7 +299,6 @@ bool SwapRun::moveIn(const QString& name, QString* failure)
         *failure = QStringLiteral("不能移动文件 %1: %2").arg(staged(name), errnoText());
         return false;
     }
-    syncPath(m_dir, true);
     return true;
 }
 
@@ -322,15 +328,22 @@ bool SwapRun::run(QString* failure)
         }
         stepDone();
     }
+    if (!syncFolders(failure)) {
+        undo();
+        return false;
+    }
     for (const SwapEntry& entry : std::as_const(m_plan.entries)) {
         if (entry.move == Move::SideFile)
             continue;
-        if (!moveIn(entry.name, failure)) {
+        const bool commits = entry.name == m_plan.commitName;
+        if ((commits && !syncFolders(failure)) || !moveIn(entry.name, failure)) {
             undo();
             return false;
         }
         stepDone();
     }
+    // The database is in its place for good before the list that could undo it goes.
+    syncPath(m_dir, true);
     finish();
     return true;
 }
