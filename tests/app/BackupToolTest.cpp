@@ -5,6 +5,7 @@
 #include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 namespace qz {
+
+using test::writeFile;
+using test::insertClient;
 
 namespace {
 
@@ -47,18 +51,6 @@ protected:
         QRandomGenerator generator(7);
         generator.fillRange(reinterpret_cast<quint32*>(picture.data()), picture.size() / 4);
         writeFile(QDir(dir).filePath(QStringLiteral("000000000009")), picture);
-    }
-
-    static void insertClient(Database& db, const QString& id)
-    {
-        db.execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME) VALUES (:ID, '收货人')"),
-                   {{QStringLiteral("ID"), id}});
-    }
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
     }
 
     QProcessEnvironment environment(const QString& pause = {}) const

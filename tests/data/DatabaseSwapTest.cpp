@@ -2,6 +2,7 @@
 
 #include "data/AliasConfig.h"
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,20 +16,10 @@
 
 namespace qz {
 
+using test::writeFile;
+using test::insertClient;
+
 namespace {
-
-void insertClient(Database& db, const QString& id)
-{
-    db.execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME) VALUES (:ID, '收货人')"),
-               {{QStringLiteral("ID"), id}});
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString& path)
 {

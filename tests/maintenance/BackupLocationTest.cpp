@@ -4,6 +4,7 @@
 #include "common/RecordingMessagePort.h"
 #include "data/RegistryStore.h"
 #include "maintenance/BackupLocation.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +16,9 @@
 
 namespace qz {
 
-namespace {
+using test::writeFile;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+namespace {
 
 QByteArray readFile(const QString& path)
 {

@@ -4,6 +4,7 @@
 #include "data/DatabaseSwap.h"
 #include "maintenance/QZbackupUnit.h"
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,32 +17,15 @@
 
 namespace qz {
 
+using test::writeFile;
+using test::folderDigests;
+
 namespace {
 
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QMap<QString, QByteArray> contentsOf(const QString& folder)
-{
-    QMap<QString, QByteArray> contents;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.endsWith(QLatin1String(".qz-swap.lock")))
-            contents.insert(QDir(folder).relativeFilePath(path),
-                            QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
-    }
-    return contents;
 }
 
 // A live folder with 300 records and a picture of several chunks, archived;
@@ -106,7 +90,7 @@ TEST_F(ArchiveRestore, BringsBackTheArchivedDatabaseAndFiles)
 TEST_F(ArchiveRestore, ADamagedArchiveChangesNothing)
 {
     const QByteArray whole = readAll(archive());
-    const QMap<QString, QByteArray> before = contentsOf(dir);
+    const QMap<QString, QByteArray> before = folderDigests(dir);
     QList<std::pair<QString, QByteArray>> damaged;
     for (const qsizetype cut : {qsizetype(0), qsizetype(6), qsizetype(20), qsizetype(60), whole.size() / 4,
                                 whole.size() / 2, whole.size() - 40, whole.size() - 4, whole.size() - 1})
@@ -126,7 +110,7 @@ TEST_F(ArchiveRestore, ADamagedArchiveChangesNothing)
         TQZBackupFile reader;
         EXPECT_FALSE(restoreDatabase(path, dir, reader));
         EXPECT_FALSE(messages.texts().isEmpty());
-        EXPECT_EQ(contentsOf(dir), before);
+        EXPECT_EQ(folderDigests(dir), before);
         EXPECT_FALSE(QFileInfo::exists(stagingDirectoryOf(dir)));
     }
     EXPECT_EQ(clientCount(), QStringLiteral("310"));

@@ -3,6 +3,7 @@
 #include "common/RecordingMessagePort.h"
 #include "data/DatabaseSwap.h"
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,37 +15,11 @@
 
 namespace qz {
 
+using test::writeFile;
+using test::folderDigests;
+using test::insertClient;
+
 namespace {
-
-void insertClient(Database& db, const QString& id)
-{
-    db.execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME) VALUES (:ID, '收货人')"),
-               {{QStringLiteral("ID"), id}});
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// Every file under a folder with the digest of its bytes.
-QMap<QString, QByteArray> contentsOf(const QString& folder)
-{
-    QMap<QString, QByteArray> contents;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".qz-swap.lock")))
-            continue;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        contents.insert(QDir(folder).relativeFilePath(path),
-                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-    }
-    return contents;
-}
 
 QStringList clientIds(const QString& directory)
 {
@@ -149,7 +124,7 @@ TEST_F(RestoreFixture, RefusesAStagedDatabaseThatCannotServe)
         {"no user table", dropTable("SYS_USER_TABLE"), QStringLiteral("SYS_USER_TABLE")},
         {"no record table", dropTable("QZ_CLIENT_TABLE"), QStringLiteral("QZ_CLIENT_TABLE")},
     };
-    const QMap<QString, QByteArray> before = contentsOf(dir);
+    const QMap<QString, QByteArray> before = folderDigests(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.spoil();
@@ -159,7 +134,7 @@ TEST_F(RestoreFixture, RefusesAStagedDatabaseThatCannotServe)
         EXPECT_EQ(messages.messages().first().kind, MessageKind::Error);
         EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("备份文件不能用于恢复数据库\n")));
         EXPECT_TRUE(messages.texts().first().contains(c.expected)) << messages.texts().first().toStdString();
-        EXPECT_EQ(contentsOf(dir), before);
+        EXPECT_EQ(folderDigests(dir), before);
         EXPECT_FALSE(QFileInfo::exists(stagingDirectoryOf(dir)));
     }
     EXPECT_EQ(clientIds(dir), QStringList{QStringLiteral("LIVE00000001")});
@@ -167,14 +142,14 @@ TEST_F(RestoreFixture, RefusesAStagedDatabaseThatCannotServe)
 
 TEST_F(RestoreFixture, AStageThatFailsHalfWayLeavesNothing)
 {
-    const QMap<QString, QByteArray> before = contentsOf(dir);
+    const QMap<QString, QByteArray> before = folderDigests(dir);
     const bool restored = restoreThroughStaging(dir, [](const QString& staging) {
         QDir().mkpath(staging);
         writeFile(QDir(staging).filePath(QStringLiteral("000000000007")), "half");
         return false;
     });
     EXPECT_FALSE(restored);
-    EXPECT_EQ(contentsOf(dir), before);
+    EXPECT_EQ(folderDigests(dir), before);
     EXPECT_FALSE(QFileInfo::exists(stagingDirectoryOf(dir)));
 }
 
@@ -191,7 +166,7 @@ TEST_F(RestoreFixture, RefusesWhileAnotherConnectionHasTheDatabaseOpen)
     // A program that opens the database while the archive is read stops the swap too.
     other.reset();
     messages.clear();
-    const QMap<QString, QByteArray> before = contentsOf(dir);
+    const QMap<QString, QByteArray> before = folderDigests(dir);
     std::unique_ptr<SqliteDatabase> late;
     const auto stage = stagePrepared();
     EXPECT_FALSE(restoreThroughStaging(dir, [&](const QString& staging) {
@@ -200,7 +175,7 @@ TEST_F(RestoreFixture, RefusesWhileAnotherConnectionHasTheDatabaseOpen)
     }));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("数据库正在使用,不能恢复数据")});
     late.reset();
-    EXPECT_EQ(contentsOf(dir), before);
+    EXPECT_EQ(folderDigests(dir), before);
     EXPECT_FALSE(QFileInfo::exists(stagingDirectoryOf(dir)));
 }
 

@@ -10,6 +10,7 @@
 #include "maintenance/RepairSafetyCopy.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,17 +22,11 @@
 #include <sys/stat.h>
 
 namespace qz {
+
+using test::writeFile;
 namespace {
 
 using namespace qz::test;
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString& path)
 {
