@@ -85,18 +85,25 @@ int ChunkCompressor::inFlight() const
 PackedChunk ChunkCompressor::takeNext()
 {
     std::unique_lock lock(m_mutex);
-    std::shared_ptr<Job> job = m_jobs.front();
-    if (!job->claimed) {
-        // Nobody has started it: the caller does the work instead of waiting.
+    const std::shared_ptr<Job> front = m_jobs.front();
+    while (!front->done) {
+        // Rather than wait for a worker, the caller packs the oldest chunk
+        // nobody has started: the front one when it is free, else a later one.
+        auto free = std::find_if(m_jobs.begin(), m_jobs.end(), [](const auto& j) { return !j->claimed; });
+        if (free == m_jobs.end()) {
+            m_jobDone.wait(lock, [&] { return front->done; });
+            break;
+        }
+        const std::shared_ptr<Job> job = *free;
         job->claimed = true;
         lock.unlock();
-        job->packed = packChunk(job->raw, m_level);
+        PackedChunk packed = packChunk(job->raw, m_level);
         lock.lock();
+        job->packed = std::move(packed);
         job->done = true;
     }
-    m_jobDone.wait(lock, [&] { return job->done; });
     m_jobs.pop_front();
-    return std::move(job->packed);
+    return std::move(front->packed);
 }
 
 void ChunkCompressor::workerLoop()
