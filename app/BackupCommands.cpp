@@ -78,6 +78,11 @@ QString documentCopyName(const QString& folder, const QString& companyName, cons
     return baseName(folder, companyName, when) + QStringLiteral("电子文档备份文件");
 }
 
+QString archiveFolderFor(const QString& chosen, const QString& databaseDirectory, const QString& rootDirectory)
+{
+    return sameFolder(chosen, databaseDirectory) ? withSlash(rootDirectory) : withSlash(chosen);
+}
+
 BackupCommands::BackupCommands(BackupOperations operations)
     : m_ops(std::move(operations))
 {
@@ -91,10 +96,7 @@ QString BackupCommands::backupFolder(Flow flow)
         ShowWarningMessage(kNoLocation);
         return {};
     }
-    // An archive inside the database folder would be archived by the next
-    // backup: it goes to the folder above instead.
-    if (sameFolder(folder, runWide().DatabaseDirectory))
-        folder = withSlash(runWide().RootDirectory);
+    folder = archiveFolderFor(folder, runWide().DatabaseDirectory, runWide().RootDirectory);
     return CheckBackupLocation(kBackupLocationValue, folder, !menu);
 }
 

@@ -43,6 +43,10 @@ struct BackupOperations {
 QString backupFileName(const QString& folder, const QString& companyName, const QDateTime& when);
 // The folder that receives the copy of the attached documents beside it.
 QString documentCopyName(const QString& folder, const QString& companyName, const QDateTime& when);
+// The folder an archive goes to (ending in "/"): the chosen one, or the root
+// folder when the chosen one is the database folder, whose next backup would
+// otherwise take the archive for one of its files.
+QString archiveFolderFor(const QString& chosen, const QString& databaseDirectory, const QString& rootDirectory);
 
 // The user put in place of the signed-in one after a restore: twelve letters
 // and digits no user number has, so no right holds until the next start.

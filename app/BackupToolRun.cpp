@@ -6,6 +6,7 @@
 #include "common/MessageRoutines.h"
 #include "data/DatabaseSwap.h"
 #include "data/SqliteDatabase.h"
+#include "maintenance/BackupLocation.h"
 #include "maintenance/DatabaseRepair.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/RepairSafetyCopy.h"
@@ -46,23 +47,27 @@ void showArchiveError(const TQZBackupFile& archive)
         ShowErrorMessage(archive.ErrorText());
 }
 
+// The folder named on the command line, absolute, when it exists; else
+// empty, the person told as the menu commands tell of a missing folder.
+QString checkedFolder(const QString& folderArgument)
+{
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(folderArgument));
+    if (CheckBackupLocation(kBackupLocationValue, folder + QLatin1Char('/'), false).isEmpty())
+        return {};
+    return folder;
+}
+
 BackupToolExit backUp(const QString& databaseDirectory, const QString& folderArgument,
                       const std::function<void(const QString&)>& line, const BackupToolPausePoint& pause)
 {
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(folderArgument));
-    if (!QFileInfo(folder).isDir()) {
-        ShowWarningMessage(QStringLiteral("指定保存数据备份文件的路径是:") + QDir::toNativeSeparators(folder)
-                           + QLatin1Char('\n') + QStringLiteral("此路径不存在,不能保存数据备份文件"));
+    const QString folder = checkedFolder(folderArgument);
+    if (folder.isEmpty())
         return BackupToolExit::Failed;
-    }
-    // An archive inside the database folder would be taken for one of its files.
-    QString target = folder;
-    if (QDir(folder) == QDir(databaseDirectory))
-        target = QDir::cleanPath(databaseDirectory + QStringLiteral("/.."));
+    const QString target =
+        archiveFolderFor(folder, databaseDirectory, QDir::cleanPath(databaseDirectory + QStringLiteral("/..")));
 
     SqliteDatabase db(databaseDirectory);
-    const QString archivePath =
-        backupFileName(target + QLatin1Char('/'), readSenderCompanyName(db), clockNow());
+    const QString archivePath = backupFileName(target, readSenderCompanyName(db), clockNow());
     TQZBackupFile archive;
     archive.ShowErrors = false;
     archive.SnapshotDatabase = &db;
@@ -104,12 +109,9 @@ BackupToolExit restore(const QString& databaseDirectory, const QString& archiveA
 BackupToolExit repair(const QString& databaseDirectory, const QString& folderArgument,
                       const std::function<void(const QString&)>& line)
 {
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(folderArgument));
-    if (!QFileInfo(folder).isDir()) {
-        ShowWarningMessage(QStringLiteral("指定保存数据备份文件的路径是:") + QDir::toNativeSeparators(folder)
-                           + QLatin1Char('\n') + QStringLiteral("此路径不存在,不能保存数据备份文件"));
+    const QString folder = checkedFolder(folderArgument);
+    if (folder.isEmpty())
         return BackupToolExit::Failed;
-    }
     // Refused before the safety copy, which would otherwise be made for nothing.
     if (databaseInUse(databaseDirectory)) {
         ShowWarningMessage(repairInUseText());

@@ -1,7 +1,6 @@
 #include "maintenance/DataRebuildFormUnit.h"
 
 #include "common/AppErrors.h"
-#include "common/Clock.h"
 #include "common/MessageRoutines.h"
 #include "common/RunWideValues.h"
 #include "data/Database.h"
@@ -11,7 +10,6 @@
 #include "maintenance/RepairSafetyCopy.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -107,21 +105,9 @@ void TDataRebuildForm::Button_okClick()
 
 bool TDataRebuildForm::makeSafetyCopy()
 {
-    database().closeAllDataSets();
-    ShowWarningMessage(QStringLiteral("修复前需要备份一下数据库文件,请选择保存备份文件的位置"));
-    if (!OpenDirDialog1->Execute())
-        return false;
-    const QString directory = runWide().DatabaseDirectory;
-    if (!QDir(directory).exists())
-        return true;
-    const QString target = repairSafetyCopyTarget(OpenDirDialog1->Directory(), clockNow());
-    QString failure;
-    if (!makeRepairSafetyCopy(database(), directory, target, &failure)) {
-        ShowWarningMessage(QStringLiteral("数据库文件备份失败"));
-        return false;
-    }
-    ShowWarningMessage(QStringLiteral("数据库文件成功备份到：") + QDir::toNativeSeparators(target));
-    return true;
+    return runRepairSafetyCopy(database(), runWide().DatabaseDirectory, [this] {
+        return OpenDirDialog1->Execute() ? OpenDirDialog1->Directory() : QString();
+    });
 }
 
 void TDataRebuildForm::repair()

@@ -1,5 +1,7 @@
 #include "maintenance/RepairSafetyCopy.h"
 
+#include "common/Clock.h"
+#include "common/MessageRoutines.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
 #include "data/DatabaseSwap.h"
@@ -105,6 +107,25 @@ bool makeRepairSafetyCopy(Database& db, const QString& databaseDirectory, const 
     removeTree(part);
     *failure = reason;
     return false;
+}
+
+bool runRepairSafetyCopy(Database& db, const QString& databaseDirectory, const std::function<QString()>& chooseFolder)
+{
+    db.closeAllDataSets();
+    ShowWarningMessage(QStringLiteral("修复前需要备份一下数据库文件,请选择保存备份文件的位置"));
+    const QString folder = chooseFolder();
+    if (folder.isEmpty())
+        return false;
+    if (!QDir(databaseDirectory).exists())
+        return true;
+    const QString target = repairSafetyCopyTarget(folder, clockNow());
+    QString failure;
+    if (!makeRepairSafetyCopy(db, databaseDirectory, target, &failure)) {
+        ShowWarningMessage(QStringLiteral("数据库文件备份失败"));
+        return false;
+    }
+    ShowWarningMessage(QStringLiteral("数据库文件成功备份到：") + QDir::toNativeSeparators(target));
+    return true;
 }
 
 } // namespace qz

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace qz {
 
 class Database;
@@ -21,5 +23,11 @@ QString repairSafetyCopyTarget(const QString& chosenFolder, const QDateTime& now
 // when anything could not be copied; nothing is then left under `target`
 // but an earlier copy.
 bool makeRepairSafetyCopy(Database& db, const QString& databaseDirectory, const QString& target, QString* failure);
+
+// The safety copy as the repair window makes it: the data sets closed, the
+// person told to choose a folder, `chooseFolder` asked (empty: cancelled),
+// the copy made and its outcome told. True when the repair may go on: the
+// copy was made, or there is no database folder to copy.
+bool runRepairSafetyCopy(Database& db, const QString& databaseDirectory, const std::function<QString()>& chooseFolder);
 
 } // namespace qz

@@ -5,6 +5,7 @@
 #include "records/AttachmentFiles.h"
 #include "records/AttachmentPicture.h"
 #include "records/AttachmentRules.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,22 +22,8 @@
 namespace qz {
 namespace {
 
-// Makes a folder refuse new files, also for a user who writes everywhere
-// (then through the immutable flag); false when neither works here.
-bool lockFolder(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    ::chmod(name.constData(), 0500);
-    if (::access(name.constData(), W_OK) != 0)
-        return true;
-    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-}
-
-void unlockFolder(const QString& path)
-{
-    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-    ::chmod(QFile::encodeName(path).constData(), 0700);
-}
+using test::lockFolder;
+using test::unlockFolder;
 
 QByteArray readBytes(const QString& path)
 {

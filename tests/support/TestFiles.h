@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qz::test {
 
@@ -46,6 +50,23 @@ inline void insertClient(Database& db, const QString& id)
 {
     db.execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME) VALUES (:ID, '收货人')"),
                {{QStringLiteral("ID"), id}});
+}
+
+// Makes a folder refuse new files, also for a user who writes everywhere
+// (then through the immutable flag); false when neither works here.
+inline bool lockFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::chmod(name.constData(), 0500);
+    if (::access(name.constData(), W_OK) != 0)
+        return true;
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+inline void unlockFolder(const QString& path)
+{
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    ::chmod(QFile::encodeName(path).constData(), 0700);
 }
 
 } // namespace qz::test
