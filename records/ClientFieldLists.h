@@ -2,6 +2,7 @@
 
 #include "data/QZQueryRules.h"
 #include "exchange/ExportColumns.h"
+#include "exchange/PrintFieldList.h"
 
 #include <QHash>
 #include <QList>
@@ -11,16 +12,6 @@ namespace qz {
 
 class Database;
 class TQZQuery;
-
-// One printable record column as the report and waybill windows take it.
-struct PrintFieldEntry {
-    QString fieldName;
-    QString caption;
-    QString kind;        // "D": a data column
-    bool flag1 = false;
-    bool flag2 = false;
-};
-using PrintFieldList = QList<PrintFieldEntry>;
 
 // The columns of the record list as the main window shows, searches, sums
 // and prints them, built from the field configuration.
