@@ -6,9 +6,12 @@
 #include "data/NumberingRules.h"
 #include "data/QZQueryUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace qz {
 
@@ -16,9 +19,33 @@ namespace {
 
 const QString kPrintId = QStringLiteral("PRINT_ID");
 
+// What the margins must leave of a sheet, as the template format demands:
+// less could hold no line of text.
+constexpr double kMinPrintableMm = 10;
+
+// Margins of a small custom paper shrink, keeping their proportions, so the
+// template stays one the format can read back.
+QMarginsF marginsLeavingRoom(QMarginsF margins, const QSizeF& paperMm)
+{
+    const auto shrink = [](double& first, double& second, double length) {
+        const double room = length - kMinPrintableMm;
+        const double taken = first + second;
+        if (taken <= room || taken <= 0)
+            return;
+        const double factor = std::max(room, 0.0) / taken;
+        first *= factor;
+        second *= factor;
+    };
+    double left = margins.left(), right = margins.right(), top = margins.top(), bottom = margins.bottom();
+    shrink(left, right, paperMm.width());
+    shrink(top, bottom, paperMm.height());
+    return {left, top, right, bottom};
+}
+
 QString notFoundText(const QString& path)
 {
-    return QStringLiteral("报表模版文件:") + path + QLatin1Char('\n') + QStringLiteral("没有找到报表模版文件");
+    return QStringLiteral("报表模版文件:") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
+           + QStringLiteral("没有找到报表模版文件");
 }
 
 } // namespace
@@ -169,6 +196,7 @@ bool ReportDesigner::setCustomPaper(int widthMm, int heightMm)
     changed.paperKey.clear();
     changed.customSizeMm = QSizeF(widthMm, heightMm);
     changed.orientation = QPageLayout::Portrait;
+    changed.marginsMm = marginsLeavingRoom(changed.marginsMm, changed.customSizeMm);
     if (changed != m_report) {
         m_report = changed;
         edited();
@@ -242,21 +270,27 @@ bool ReportDesigner::openFromFile(const QString& path)
     return false;
 }
 
+bool ReportDesigner::hasCatalogueRow() const
+{
+    return m_home == Home::Catalogue && !m_entry.id.isEmpty();
+}
+
 bool ReportDesigner::checkCatalogueSave() const
 {
-    if (!m_store->place().isEmpty())
-        return true;
-    ShowWarningMessage(QStringLiteral("没有保存模板文件的路经或数据表,不能保存报表模板文件"));
-    return false;
+    if (m_store->place().isEmpty()) {
+        ShowWarningMessage(QStringLiteral("没有保存模板文件的路经或数据表,不能保存报表模板文件"));
+        return false;
+    }
+    if (!hasCatalogueRow() && m_store->catalogue().size() >= kMaxTemplatesPerWindow) {
+        ShowWarningMessage(templateLimitText());
+        return false;
+    }
+    return true;
 }
 
 std::optional<QString> ReportDesigner::saveCatalogueRow(const QString& title)
 {
-    const bool hasRow = m_home == Home::Catalogue && !m_entry.id.isEmpty();
-    if (!hasRow && m_store->catalogue().size() >= kMaxTemplatesPerWindow) {
-        ShowWarningMessage(templateLimitText());
-        return std::nullopt;
-    }
+    const bool hasRow = hasCatalogueRow();
     const CatalogueStatements statements = catalogueStatements();
     TQZQuery row(m_store->database(), QStringLiteral("DesignerCatalogueQuery"));
     row.setSql(statements.oneSql);

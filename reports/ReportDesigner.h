@@ -60,7 +60,8 @@ public:
     void setTotal(bool total);
     // A standard paper by its QPageSize key, as the printer set-up returns it.
     void setStandardPaper(const QString& key, QPageLayout::Orientation orientation, const QMarginsF& marginsMm);
-    // A paper of the person's own size, portrait; false (nothing changed)
+    // A paper of the person's own size, portrait; margins shrink when they
+    // would leave too little of a small sheet. False (nothing changed)
     // outside the allowed sizes.
     bool setCustomPaper(int widthMm, int heightMm);
 
@@ -72,7 +73,8 @@ public:
     bool openFromCatalogue(const std::optional<CatalogueEntry>& entry);
     // Loads a template file; its name is the file name without extension.
     bool openFromFile(const QString& path);
-    // Whether a template can be saved into the catalogue; otherwise shows why.
+    // Whether a template can be saved into the catalogue (a store, and room
+    // for a new row when it has none); otherwise shows why.
     bool checkCatalogueSave() const;
     // Saves into the catalogue under the title (nothing: the title window was
     // cancelled): the template's own row when it has one, else a new row,
@@ -112,6 +114,7 @@ private:
     }
     void setClean();
     bool loadBytes(const QByteArray& bytes);
+    bool hasCatalogueRow() const;
     std::optional<QString> saveCatalogueRow(const QString& title);
 
     ReportTemplateStore* m_store;
