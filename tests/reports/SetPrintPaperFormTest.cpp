@@ -43,7 +43,7 @@ TEST_F(PaperWindow, ShowsTheCurrentSizeAndEnterMovesOn)
 {
     QString caption, unit;
     QStringList shown;
-    QList<QWidget*> focusAfterEnter;
+    QStringList focusAfterEnter;
     int maxLength = 0;
     const auto size = ask({210, 297}, [&](TSetPrintPaperForm* form) {
         caption = form->windowTitle();
@@ -55,7 +55,7 @@ TEST_F(PaperWindow, ShowsTheCurrentSizeAndEnterMovesOn)
         shown << form->QZEdit1->text();
         for (int i = 0; i < 2; ++i) {
             pressKey(form, Qt::Key_Return);
-            focusAfterEnter << QApplication::focusWidget();
+            focusAfterEnter << QApplication::focusWidget()->objectName();
         }
         QTest::mouseClick(form->Button_Close, Qt::LeftButton);
     });
@@ -65,9 +65,7 @@ TEST_F(PaperWindow, ShowsTheCurrentSizeAndEnterMovesOn)
     EXPECT_EQ(maxLength, 7);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("210"), QStringLiteral("297"), QStringLiteral("1234567")}))
         << "the whole width is selected at first, and the box takes 7 digits";
-    ASSERT_EQ(focusAfterEnter.size(), 2);
-    EXPECT_EQ(focusAfterEnter[0]->objectName(), QStringLiteral("QZEdit2"));
-    EXPECT_EQ(focusAfterEnter[1]->objectName(), QStringLiteral("Button_ok"));
+    EXPECT_EQ(focusAfterEnter, (QStringList{QStringLiteral("QZEdit2"), QStringLiteral("Button_ok")}));
     EXPECT_TRUE(port.messages().isEmpty());
 }
 
