@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -310,6 +312,37 @@ TEST_F(DesignerWindow, PageSetUpTakesACustomPaperSize)
     EXPECT_EQ(form->designer().report().paperMm(), QSizeF(100, 150));
     EXPECT_EQ(form->Label_Paper->text(), QStringLiteral("自定义 100×150毫米"));
     EXPECT_TRUE(form->designer().isChanged());
+}
+
+// The printer set-up takes back the paper, the orientation and the margins.
+TEST_F(DesignerWindow, PageSetUpTakesAStandardPaperFromThePrinterSetUp)
+{
+    open();
+    QString shownSize;
+    chooseInNextChoice(1, [&shownSize] {
+        onNextModal([&shownSize](QWidget* modal) {
+            auto* dialog = qobject_cast<QPageSetupDialog*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            auto* left = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
+            if (!sizes || !landscape || !left) {
+                ADD_FAILURE() << "the printer set-up has other controls";
+                dialog->reject();
+                return;
+            }
+            shownSize = sizes->currentText();
+            sizes->setCurrentIndex(sizes->findData(QVariant::fromValue(QPageSize(QPageSize::A5))));
+            landscape->click();
+            dialog->accept();
+        });
+    });
+    QTest::mouseClick(form->Button_PageSetup, Qt::LeftButton);
+    EXPECT_TRUE(shownSize.startsWith(QStringLiteral("A4"))) << shownSize.toStdString();
+    const ListReportTemplate& report = form->designer().report();
+    EXPECT_EQ(report.paperKey, QStringLiteral("A5"));
+    EXPECT_EQ(report.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(form->Label_Paper->text(), QStringLiteral("A5 横向"));
 }
 
 // The closing question's three answers on a template that belongs nowhere:
