@@ -197,6 +197,12 @@ TEST_F(DesignerWindow, BuildsATemplateThroughItsControlsAndPreviewsTheFirstPage)
     EXPECT_EQ(form->Preview->pageCount(), 1);
     EXPECT_GT(inkOf(form->Preview->page()), blankInk) << "the title and the captions show on the page";
     EXPECT_TRUE(port.messages().isEmpty());
+
+    // A change that does not come from a box still shows in it.
+    form->designer().setFooter(QStringLiteral("第[页码]页"));
+    form->designer().setTotal(false);
+    EXPECT_EQ(form->Edit_Footer->text(), QStringLiteral("第[页码]页"));
+    EXPECT_FALSE(form->Check_Total->isChecked());
 }
 
 // With the opener's records the preview lays them all out (so the page
