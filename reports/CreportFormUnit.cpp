@@ -164,7 +164,9 @@ QWidget* TCreportForm::buildColumnEditor()
     ColumnGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ColumnGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ColumnGrid->verticalHeader()->hide();
-    ColumnGrid->horizontalHeader()->setStretchLastSection(true);
+    // Every column of the grid in sight; the caption takes what is left.
+    ColumnGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ColumnGrid->horizontalHeader()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
 
     Edit_Caption = named(new QLineEdit(box), QStringLiteral("Edit_Caption"));
     Spin_Width = named(new QDoubleSpinBox(box), QStringLiteral("Spin_Width"));
