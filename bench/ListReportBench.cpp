@@ -4,6 +4,7 @@
 // PDF written; the same list into an xlsx workbook; the process's peak
 // memory. Medians of the runs; a timed command, not a check.
 //   qz_list_report_bench [RUNS [RECORDS]]
+//   qz_list_report_bench --pdf FILE [RECORDS]   (the report written once, for a look)
 
 #include "common/FontSubstitutions.h"
 #include "common/RecordingMessagePort.h"
@@ -60,9 +61,10 @@ ListReportTemplate recordTemplate()
         return ReportColumn{QString::fromLatin1(field), QString::fromUtf8(caption), width,
                             sum ? ReportColumn::Align::Right : ReportColumn::Align::Left, sum};
     };
-    report.columns = {column("CLIENT_RECORD_ID", "记录编号", 24), column("CLIENT_ORDER_ID", "订单编号", 22),
-                      column("CLIENT_ORDER_DATE", "订单日期", 20), column("CLIENT_NAME", "收货人", 20),
-                      column("CLIENT_PHONE", "联系电话", 24), column("CLIENT_ADD", "收货地址", 55),
+    // Wide enough that each record stands on one line, as an office sets them.
+    report.columns = {column("CLIENT_RECORD_ID", "记录编号", 25), column("CLIENT_ORDER_ID", "订单编号", 20),
+                      column("CLIENT_ORDER_DATE", "订单日期", 20), column("CLIENT_NAME", "收货人", 22),
+                      column("CLIENT_PHONE", "联系电话", 26), column("CLIENT_ADD", "收货地址", 52),
                       column("FAST_NAME", "快递公司", 15), column("FAST_MONEY", "运费", 10, true)};
     return report;
 }
@@ -95,8 +97,10 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     RecordingMessagePort port;
     ScopedMessagePort scope(port);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    const int records = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10000;
+    const bool look = argc > 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--pdf");
+    const int runs = argc > 1 && !look ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int recordsAt = look ? 3 : 2;
+    const int records = argc > recordsAt ? QString::fromLocal8Bit(argv[recordsAt]).toInt() : 10000;
 
     QTemporaryDir dir;
     const QString data = QDir(dir.path()).filePath(QStringLiteral("data"));
@@ -104,6 +108,14 @@ int main(int argc, char** argv)
     SqliteDatabase db(data);
     fillClients(db, records);
     const double startMb = peakMb();
+    if (look) {
+        auto query = openRecords(db);
+        auto report = renderer(*query);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
+        return printReport(*report, printer) ? 0 : 1;
+    }
 
     QList<double> countMs, firstPageMs, pdfMs, xlsxMs;
     int pages = 0;
