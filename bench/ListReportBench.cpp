@@ -35,19 +35,6 @@ namespace {
 
 constexpr const char* kSql = "SELECT * FROM QZ_CLIENT_TABLE ORDER BY CLIENT_RECORD_ID";
 
-// The largest resident memory of the process so far, in MB.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 ListReportTemplate recordTemplate()
 {
     ListReportTemplate report;
@@ -107,7 +94,7 @@ int main(int argc, char** argv)
     createDeliveredDatabase(data);
     SqliteDatabase db(data);
     fillClients(db, records);
-    const double startMb = peakMb();
+    const double startMb = peakResidentMb();
     if (look) {
         auto query = openRecords(db);
         auto report = renderer(*query);
@@ -185,7 +172,7 @@ int main(int argc, char** argv)
     std::printf("  page 1 painted at preview size %.0f ms (target < 500)\n", median(firstPageMs));
     std::printf("  PDF written %.0f ms (target < 2000)\n", median(pdfMs));
     std::printf("  xlsx written %.0f ms (target < 1000)\n", median(xlsxMs));
-    std::printf("  peak memory %.0f MB (target < 200; %.0f MB before the first run)\n", peakMb(), startMb);
+    std::printf("  peak memory %.0f MB (target < 200; %.0f MB before the first run)\n", peakResidentMb(), startMb);
     if (!port.texts().isEmpty())
         std::printf("  messages: %s\n", qPrintable(port.texts().join(QStringLiteral(" / "))));
     return 0;
