@@ -4,6 +4,7 @@
 // PDF written; the same list into an xlsx workbook; the process's peak
 // memory. Medians of the runs; a timed command, not a check.
 //   qz_list_report_bench [RUNS [RECORDS]]
+//   qz_list_report_bench --pdf FILE [RECORDS]   (the report written once, for a look)
 
 #include "common/FontSubstitutions.h"
 #include "common/RecordingMessagePort.h"
@@ -34,19 +35,6 @@ namespace {
 
 constexpr const char* kSql = "SELECT * FROM QZ_CLIENT_TABLE ORDER BY CLIENT_RECORD_ID";
 
-// The largest resident memory of the process so far, in MB.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 ListReportTemplate recordTemplate()
 {
     ListReportTemplate report;
@@ -60,9 +48,10 @@ ListReportTemplate recordTemplate()
         return ReportColumn{QString::fromLatin1(field), QString::fromUtf8(caption), width,
                             sum ? ReportColumn::Align::Right : ReportColumn::Align::Left, sum};
     };
-    report.columns = {column("CLIENT_RECORD_ID", "记录编号", 24), column("CLIENT_ORDER_ID", "订单编号", 22),
-                      column("CLIENT_ORDER_DATE", "订单日期", 20), column("CLIENT_NAME", "收货人", 20),
-                      column("CLIENT_PHONE", "联系电话", 24), column("CLIENT_ADD", "收货地址", 55),
+    // Wide enough that each record stands on one line, as an office sets them.
+    report.columns = {column("CLIENT_RECORD_ID", "记录编号", 25), column("CLIENT_ORDER_ID", "订单编号", 20),
+                      column("CLIENT_ORDER_DATE", "订单日期", 20), column("CLIENT_NAME", "收货人", 22),
+                      column("CLIENT_PHONE", "联系电话", 26), column("CLIENT_ADD", "收货地址", 52),
                       column("FAST_NAME", "快递公司", 15), column("FAST_MONEY", "运费", 10, true)};
     return report;
 }
@@ -95,15 +84,25 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     RecordingMessagePort port;
     ScopedMessagePort scope(port);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    const int records = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10000;
+    const bool look = argc > 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--pdf");
+    const int runs = argc > 1 && !look ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int recordsAt = look ? 3 : 2;
+    const int records = argc > recordsAt ? QString::fromLocal8Bit(argv[recordsAt]).toInt() : 10000;
 
     QTemporaryDir dir;
     const QString data = QDir(dir.path()).filePath(QStringLiteral("data"));
     createDeliveredDatabase(data);
     SqliteDatabase db(data);
     fillClients(db, records);
-    const double startMb = peakMb();
+    const double startMb = peakResidentMb();
+    if (look) {
+        auto query = openRecords(db);
+        auto report = renderer(*query);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
+        return printReport(*report, printer) ? 0 : 1;
+    }
 
     QList<double> countMs, firstPageMs, pdfMs, xlsxMs;
     int pages = 0;
@@ -173,7 +172,7 @@ int main(int argc, char** argv)
     std::printf("  page 1 painted at preview size %.0f ms (target < 500)\n", median(firstPageMs));
     std::printf("  PDF written %.0f ms (target < 2000)\n", median(pdfMs));
     std::printf("  xlsx written %.0f ms (target < 1000)\n", median(xlsxMs));
-    std::printf("  peak memory %.0f MB (target < 200; %.0f MB before the first run)\n", peakMb(), startMb);
+    std::printf("  peak memory %.0f MB (target < 200; %.0f MB before the first run)\n", peakResidentMb(), startMb);
     if (!port.texts().isEmpty())
         std::printf("  messages: %s\n", qPrintable(port.texts().join(QStringLiteral(" / "))));
     return 0;

@@ -143,19 +143,6 @@ double bareRun(const QString& file)
     return kRecords * 1000.0 / double(timer.elapsed());
 }
 
-// The largest resident memory of the process so far, in MB.
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 QImage drawnForm()
 {
     QImage form(2000, 1100, QImage::Format_RGB32);

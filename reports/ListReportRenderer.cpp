@@ -375,7 +375,8 @@ void ListReportRenderer::paintPage(QPainter& painter, int page)
             rowTop += height;
             horizontal(rowTop);
         }
-        verticals(tableBottom, rowTop);
+        if (rowTop > tableBottom)
+            verticals(tableBottom, rowTop);
     }
 
     if (!m_template.footer.isEmpty()) {

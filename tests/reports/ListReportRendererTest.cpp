@@ -185,7 +185,8 @@ TEST_F(ListReport, AWideCellWrapsWithinItsColumnAndItsRowGrows)
     QString joined;
     QList<double> lineTops;
     for (const PdfWord& word : address) {
-        if (word.text == QStringLiteral("收件地址") || word.text == QStringLiteral("西湖区"))
+        // Not the caption, the second record's address, the title or the footer.
+        if (!kAddress.contains(word.text) || word.text == QStringLiteral("西湖区"))
             continue;
         joined += word.text;
         lineTops.append(word.yMin);
@@ -208,15 +209,21 @@ TEST_F(ListReport, ARowTallerThanAPageSplitsWithoutLosingText)
 {
     addRecords(3);
     QString note;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 16; ++i)
         note += QStringLiteral("第%1段地址").arg(i, 2, 10, QLatin1Char('0'));
+    t.db().execute(QStringLiteral("UPDATE QZ_CLIENT_TABLE SET CLIENT_ADD = NULL"));
     t.db().execute(QStringLiteral("UPDATE QZ_CLIENT_TABLE SET CLIENT_ADD = :A WHERE CLIENT_RECORD_ID = 'R0002'"),
                    {{QStringLiteral("A"), note}});
     auto query = openRecords();
+    // Two characters a line in a column of 12 mm: some 45 lines, over three
+    // pages of 100 mm.
     ListReportTemplate report = recordList();
     report.paperKey.clear();
     report.customSizeMm = QSizeF(160, 100);
     report.marginsMm = QMarginsF(15, 10, 5, 10);
+    report.columns[2].widthMm = 12;
+    report.columns[2].caption.clear();
+    report.footer.clear();
     auto renderer = this->renderer(*query, report);
     const int pages = renderer->pageCount();
     ASSERT_GE(pages, 3);
@@ -224,10 +231,8 @@ TEST_F(ListReport, ARowTallerThanAPageSplitsWithoutLosingText)
     QString joined;
     QStringList ids;
     for (int page = 0; page < pages; ++page) {
-        for (const PdfWord& word : inColumn(pdf.wordsOn(page), 70, 100)) {
-            if (word.text != QStringLiteral("收件地址") && word.text != QStringLiteral("西湖区"))
-                joined += word.text;
-        }
+        for (const PdfWord& word : inColumn(pdf.wordsOn(page), 70, 82))
+            joined += word.text;
         for (const PdfWord& word : inColumn(pdf.wordsOn(page), 15, 40)) {
             if (word.text.startsWith(QLatin1Char('R')))
                 ids.append(word.text);

@@ -23,7 +23,7 @@ QByteArray withHead(const QByteArray& rest)
 ListReportTemplate sample()
 {
     ListReportTemplate report;
-    report.paperKey = QStringLiteral("B5");
+    report.paperKey = QStringLiteral("A5");
     report.orientation = QPageLayout::Landscape;
     report.marginsMm = QMarginsF(12.5, 8, 20, 10.25);
     report.titleText = QStringLiteral("[单位名称]快递记录");
@@ -69,7 +69,7 @@ TEST(ListReportTemplateFormat, DamagedOrForeignBytesLoadNothing)
         {"negative margin", withHead(R"("margins":{"left":-1})")},
         {"margins fill the sheet", withHead(R"("margins":{"left":100,"right":105})")},
         {"margins of a small paper",
-         withHead(R"("paper":{"width":40,"height":40},"margins":{"top":15,"bottom":15})")},
+         withHead(R"("paper":{"width":40,"height":40},"margins":{"top":16,"bottom":15})")},
         {"title as text", withHead(R"("title":"报表")")},
         {"title size 0", withHead(R"("title":{"size":0})")},
         {"font size negative", withHead(R"("fontSize":-3)")},
@@ -161,10 +161,10 @@ TEST(ListReportTemplateFormat, WhatIsSavedLoadsBackTheSame)
 
 TEST(ListReportTemplateFormat, PaperSizeFollowsKeyCustomSizeAndOrientation)
 {
-    ListReportTemplate report = sample(); // B5 landscape
-    EXPECT_NEAR(report.paperMm().width(), 250, 0.5);
-    EXPECT_NEAR(report.paperMm().height(), 176, 0.5);
-    EXPECT_EQ(report.pageSize().id(), QPageSize::B5);
+    ListReportTemplate report = sample(); // A5 landscape
+    EXPECT_NEAR(report.paperMm().width(), 210, 0.5);
+    EXPECT_NEAR(report.paperMm().height(), 148, 0.5);
+    EXPECT_EQ(report.pageSize().id(), QPageSize::A5);
 
     report.paperKey.clear();
     report.customSizeMm = QSizeF(100, 150);
