@@ -21,6 +21,8 @@ struct ReportColumn {
     double widthMm = 30;
     Align align = Align::Left;
     bool sum = false;
+
+    bool operator==(const ReportColumn&) const = default;
 };
 
 // A stored list report: paper, margins, the title on the first page, a
