@@ -44,6 +44,12 @@ bool ConsoleMessagePort::askOkCancel(const QString&, const QString& text)
     return false;
 }
 
+Answer ConsoleMessagePort::askYesNoCancel(const QString&, const QString& text)
+{
+    writeLine(text + QStringLiteral(" 取消"));
+    return Answer::Cancel;
+}
+
 void ConsoleMessagePort::showMessageList(const QStringList& lines, const QString&)
 {
     for (const QString& line : lines)

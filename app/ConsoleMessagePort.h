@@ -19,6 +19,8 @@ public:
     bool askQuestion(const QString& caption, const QString& text) override;
     // Answered Cancel: nobody can insert a disk or press OK.
     bool askOkCancel(const QString& caption, const QString& text) override;
+    // Answered Cancel: nothing is saved or thrown away unasked.
+    Answer askYesNoCancel(const QString& caption, const QString& text) override;
     void showMessageList(const QStringList& lines, const QString& defaultFileName) override;
 
 private:

@@ -87,6 +87,16 @@ bool GuiMessagePort::askOkCancel(const QString& caption, const QString& text)
            == QMessageBox::Ok;
 }
 
+Answer GuiMessagePort::askYesNoCancel(const QString& caption, const QString& text)
+{
+    switch (showBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    {})) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel; // also the box closed by Escape or its frame
+    }
+}
+
 void GuiMessagePort::showMessageList(const QStringList& lines, const QString& defaultFileName)
 {
     TErrorMsgForm form(ownerWindow({}));

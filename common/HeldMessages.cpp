@@ -61,6 +61,14 @@ bool HeldMessages::askOkCancel(const QString& caption, const QString& text)
     return ok;
 }
 
+Answer HeldMessages::askYesNoCancel(const QString& caption, const QString& text)
+{
+    installMessagePort(m_previous);
+    const Answer answer = currentMessagePort().askYesNoCancel(caption, text);
+    installMessagePort(this);
+    return answer;
+}
+
 void HeldMessages::showMessageList(const QStringList& lines, const QString& defaultFileName)
 {
     m_held.append({Held::Kind::List, {}, defaultFileName, {}, lines});

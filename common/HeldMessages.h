@@ -25,6 +25,7 @@ public:
     void showError(const QString& caption, const QString& text) override;
     bool askQuestion(const QString& caption, const QString& text) override;
     bool askOkCancel(const QString& caption, const QString& text) override;
+    Answer askYesNoCancel(const QString& caption, const QString& text) override;
     void showMessageList(const QStringList& lines, const QString& defaultFileName) override;
 
 private:

@@ -11,6 +11,11 @@ bool MessagePort::askOkCancel(const QString& caption, const QString& text)
     return askQuestion(caption, text);
 }
 
+Answer MessagePort::askYesNoCancel(const QString& caption, const QString& text)
+{
+    return askQuestion(caption, text) ? Answer::Yes : Answer::No;
+}
+
 namespace {
 
 // Without a screen there is nobody to ask: log and take the cautious answer.

@@ -7,6 +7,9 @@
 
 namespace qz {
 
+// The answer to a question that can also be called off.
+enum class Answer { Yes, No, Cancel };
+
 // The one way core code talks to the person: the windows layer shows modal
 // boxes, tests record what would have been shown and answer from a script.
 // Captions and texts arrive complete; a port only presents them.
@@ -22,6 +25,8 @@ public:
     // True exactly when the person pressed OK (the box offers OK and Cancel).
     // A port that cannot offer those buttons asks its Yes/No question.
     virtual bool askOkCancel(const QString& caption, const QString& text);
+    // Yes, No or Cancel. A port that cannot offer Cancel asks its Yes/No question.
+    virtual Answer askYesNoCancel(const QString& caption, const QString& text);
     // A long list of messages the person may save as a text file.
     virtual void showMessageList(const QStringList& lines, const QString& defaultFileName) = 0;
 };

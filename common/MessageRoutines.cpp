@@ -15,6 +15,11 @@ bool AskOkCancel(const QString& text)
     return currentMessagePort().askOkCancel(warningCaption(), text);
 }
 
+Answer AskYesNoCancel(const QString& text)
+{
+    return currentMessagePort().askYesNoCancel(warningCaption(), text);
+}
+
 void ShowErrorMessage(const QString& text)
 {
     currentMessagePort().showError(errorCaption(), text);

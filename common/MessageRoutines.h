@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessagePort.h"
 #include "common/WindowHandle.h"
 
 #include <QString>
@@ -14,6 +15,8 @@ namespace qz {
 bool AskQuestion(const QString& text);
 // OK/Cancel box captioned "提示信息", the text as given; true exactly when OK was pressed.
 bool AskOkCancel(const QString& text);
+// Yes/No/Cancel box captioned "提示信息", the text as given.
+Answer AskYesNoCancel(const QString& text);
 // OK box captioned "错误信息".
 void ShowErrorMessage(const QString& text);
 // OK box captioned "提示信息", owned by the active window.

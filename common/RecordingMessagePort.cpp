@@ -16,6 +16,7 @@ const char* kindName(MessageKind kind)
     case MessageKind::Question: return "Question";
     case MessageKind::MessageList: return "MessageList";
     case MessageKind::OkCancel: return "OkCancel";
+    case MessageKind::YesNoCancel: return "YesNoCancel";
     }
     return "?";
 }
@@ -46,17 +47,32 @@ void RecordingMessagePort::showError(const QString& caption, const QString& text
 bool RecordingMessagePort::askQuestion(const QString& caption, const QString& text)
 {
     m_messages.append({MessageKind::Question, caption, text, {}, {}});
-    if (m_answers.isEmpty())
-        qFatal("Question without a scripted answer: %s", qUtf8Printable(text));
-    return m_answers.takeFirst();
+    return takeYesNo("Question", text);
 }
 
 bool RecordingMessagePort::askOkCancel(const QString& caption, const QString& text)
 {
     m_messages.append({MessageKind::OkCancel, caption, text, {}, {}});
+    return takeYesNo("OK/Cancel question", text);
+}
+
+Answer RecordingMessagePort::askYesNoCancel(const QString& caption, const QString& text)
+{
+    m_messages.append({MessageKind::YesNoCancel, caption, text, {}, {}});
     if (m_answers.isEmpty())
-        qFatal("OK/Cancel question without a scripted answer: %s", qUtf8Printable(text));
+        qFatal("Yes/No/Cancel question without a scripted answer: %s", qUtf8Printable(text));
     return m_answers.takeFirst();
+}
+
+bool RecordingMessagePort::takeYesNo(const char* what, const QString& text)
+{
+    if (m_answers.isEmpty())
+        qFatal("%s without a scripted answer: %s", what, qUtf8Printable(text));
+    const Answer answer = m_answers.takeFirst();
+    // A script answering Cancel to a box without it is the test's own mistake.
+    if (answer == Answer::Cancel)
+        qFatal("%s answered Cancel, which it does not offer: %s", what, qUtf8Printable(text));
+    return answer == Answer::Yes;
 }
 
 void RecordingMessagePort::showMessageList(const QStringList& lines, const QString& defaultFileName)
@@ -68,6 +84,12 @@ void RecordingMessagePort::showMessageList(const QStringList& lines, const QStri
 void RecordingMessagePort::queueAnswers(std::initializer_list<bool> answers)
 {
     for (bool answer : answers)
+        m_answers.append(answer ? Answer::Yes : Answer::No);
+}
+
+void RecordingMessagePort::queueAnswers(std::initializer_list<Answer> answers)
+{
+    for (Answer answer : answers)
         m_answers.append(answer);
 }
 

@@ -8,7 +8,7 @@
 
 namespace qz {
 
-enum class MessageKind { Warning, Error, Question, MessageList, OkCancel };
+enum class MessageKind { Warning, Error, Question, MessageList, OkCancel, YesNoCancel };
 
 // One message as the person would have seen it. A message list keeps its
 // lines joined by '\n' in text and its default file name in fileName.
@@ -34,10 +34,14 @@ public:
     bool askQuestion(const QString& caption, const QString& text) override;
     // Recorded as OkCancel; answered from the same script (true = OK).
     bool askOkCancel(const QString& caption, const QString& text) override;
+    // Recorded as YesNoCancel; answered from the same script.
+    Answer askYesNoCancel(const QString& caption, const QString& text) override;
     void showMessageList(const QStringList& lines, const QString& defaultFileName) override;
 
     // Answers for the coming questions, in order (true = Yes).
     void queueAnswers(std::initializer_list<bool> answers);
+    // Answers that may be Cancel; only a Yes/No/Cancel question takes a Cancel.
+    void queueAnswers(std::initializer_list<Answer> answers);
     qsizetype pendingAnswers() const { return m_answers.size(); }
 
     const QList<RecordedMessage>& messages() const { return m_messages; }
@@ -46,7 +50,8 @@ public:
 
 private:
     QList<RecordedMessage> m_messages;
-    QList<bool> m_answers;
+    bool takeYesNo(const char* what, const QString& text);
+    QList<Answer> m_answers;
 };
 
 } // namespace qz

@@ -49,6 +49,25 @@ TEST_F(GuiMessages, QuestionIsAYesNoBoxAndTrueOnlyForYes)
     }
 }
 
+TEST_F(GuiMessages, YesNoCancelIsAThreeButtonBoxAnsweringTheButtonPressed)
+{
+    const QString text = QStringLiteral("保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”");
+    struct Case {
+        QMessageBox::StandardButton pressed;
+        Answer answer;
+    };
+    for (const Case c : {Case{QMessageBox::Yes, Answer::Yes}, Case{QMessageBox::No, Answer::No},
+                         Case{QMessageBox::Cancel, Answer::Cancel}}) {
+        SCOPED_TRACE(int(c.answer));
+        const auto box = pressOnNextMessageBox(c.pressed);
+        EXPECT_EQ(AskYesNoCancel(text), c.answer);
+        ASSERT_TRUE(box->seen);
+        EXPECT_EQ(box->caption, QStringLiteral("提示信息"));
+        EXPECT_EQ(box->text, text);
+        EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
+}
+
 TEST_F(GuiMessages, WarningAndErrorAreOkBoxesWithTheirCaptionAndIcon)
 {
     struct Case {

@@ -51,6 +51,40 @@ TEST_F(MessageRoutines, QuestionEndsWithBlankAndQuestionMarkAndAnswersAsScripted
     EXPECT_EQ(m_port.pendingAnswers(), 0);
 }
 
+// The three-way question keeps its text as given (it ends in its own words)
+// and passes the script's answer through a held scope; a port without Cancel
+// falls back on its Yes/No question.
+TEST_F(MessageRoutines, YesNoCancelQuestionAnswersAsScripted)
+{
+    const QString text = QStringLiteral("保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”");
+    m_port.queueAnswers({Answer::Yes, Answer::No, Answer::Cancel});
+    EXPECT_EQ(AskYesNoCancel(text), Answer::Yes);
+    EXPECT_EQ(AskYesNoCancel(text), Answer::No);
+    {
+        HeldMessages held;
+        EXPECT_EQ(AskYesNoCancel(text), Answer::Cancel);
+    }
+    ASSERT_EQ(m_port.messages().size(), 3);
+    for (const RecordedMessage& message : m_port.messages())
+        EXPECT_EQ(message, (RecordedMessage{MessageKind::YesNoCancel, kWarning, text, {}, {}}));
+
+    class YesNoOnly final : public MessagePort {
+    public:
+        void showWarning(const QString&, const QString&, WindowHandle) override {}
+        void showError(const QString&, const QString&) override {}
+        bool askQuestion(const QString&, const QString& asked) override
+        {
+            text = asked;
+            return true;
+        }
+        void showMessageList(const QStringList&, const QString&) override {}
+        QString text;
+    } yesNoOnly;
+    ScopedMessagePort installed(yesNoOnly);
+    EXPECT_EQ(AskYesNoCancel(text), Answer::Yes);
+    EXPECT_EQ(yesNoOnly.text, text);
+}
+
 TEST_F(MessageRoutines, MessageListGoesOutOnlyWithLines)
 {
     showMessageList({}, QStringLiteral("import.txt"));
