@@ -4,6 +4,7 @@
 #include "common/RunWideValues.h"
 #include "common/Units.h"
 #include "data/QZQueryUnit.h"
+#include "exchange/ReportPage.h"
 
 #include <QFont>
 #include <QPainter>
@@ -15,29 +16,6 @@
 namespace qz {
 
 namespace {
-
-constexpr int kFetchChunk = 500;
-
-// Millimetres on the painter's device, from the device's own resolution.
-class PageGeometry {
-public:
-    explicit PageGeometry(const QPaintDevice& device)
-        : m_scale(deviceScale(printerScaleFromDpi(device.logicalDpiX(), device.logicalDpiY())))
-    {
-    }
-    QRect rect(double leftMm, double topMm, double widthMm, double heightMm) const
-    {
-        const int left = deviceX(Mm{leftMm}, m_scale);
-        const int top = deviceY(Mm{topMm}, m_scale);
-        return QRect(QPoint(left, top), QPoint(deviceX(Mm{leftMm + widthMm}, m_scale) - 1,
-                                               deviceY(Mm{topMm + heightMm}, m_scale) - 1));
-    }
-    int x(double mm) const { return deviceX(Mm{mm}, m_scale); }
-    int y(double mm) const { return deviceY(Mm{mm}, m_scale); }
-
-private:
-    DeviceScale m_scale;
-};
 
 QFont reportFont(const ListPageMetrics& metrics, double points, bool bold)
 {
@@ -82,18 +60,13 @@ void ListPageReport::readRows()
     QList<int> fields;
     for (const ListColumn& column : m_columns)
         fields.append(column.fieldName.isEmpty() ? -1 : query.fieldIndex(column.fieldName));
-    // By row number, not by moving: the caller's list stays where it stands.
-    for (int row = 0;; ++row) {
-        while (row >= query.heldRowCount() && query.canFetchMore())
-            query.fetchMore(kFetchChunk);
-        if (row >= query.heldRowCount())
-            break;
+    forEachQueryRow(query, [&](int row) {
         QStringList texts;
         texts.reserve(fields.size());
         for (int field : fields)
             texts.append(field < 0 ? QString() : trimTrailingBlanks(TQZQuery::displayText(query.rowValue(row, field))));
         m_rows.append(std::move(texts));
-    }
+    });
 }
 
 int ListPageReport::pageCount()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace qz {
@@ -37,6 +38,8 @@ public:
     void paintPage(QPainter& painter, int page) override;
 
     const ListReportTemplate& reportTemplate() const { return m_template; }
+    // The face of every text; set before the first pageCount().
+    void setFontFamily(const QString& family) { m_fontFamily = family; }
     // After pageCount(): the cell texts of each record, column by column, as
     // the grid shows them, and the total row's texts (empty without a total).
     const QList<QStringList>& rowTexts() const;
@@ -46,9 +49,17 @@ public:
 
 private:
     struct Layout;
+    struct Cursor;
+    void readRows(TQZQuery& query);
+    void paginate();
+    Cursor layPage(int page, Cursor start, const std::function<void(const Cursor&, int lines, double topMm, double heightMm)>& place);
+    double bodyTopMm(int page) const;
+    double bodyBottomMm() const;
+    void paintRowLines(QPainter& painter, int row, int firstLine, int lines, double topMm, double heightMm);
     TQZQuery* m_source;
     ListReportTemplate m_template;
     ReportRunValues m_values;
+    QString m_fontFamily = QStringLiteral("宋体");
     std::unique_ptr<Layout> m_layout;
 };
 
