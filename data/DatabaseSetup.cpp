@@ -47,7 +47,7 @@ void buildDatabaseFile(const QString& path, bool withSampleCourier)
         throw sqliteError(db, path);
     runSqlite(db, "PRAGMA journal_mode=WAL");
     runSqlite(db, "BEGIN");
-    QStringList statements = schemaStatements(SchemaDescription::standard()) + deliveredCatalogueStatements();
+    QStringList statements = schemaStatements(SchemaDescription::standard()) + catalogueStatements();
     if (withSampleCourier)
         statements += sampleCourierStatements();
     for (const QString& statement : statements)
@@ -77,7 +77,7 @@ QStringList schemaStatements(const SchemaDescription& schema)
     return statements;
 }
 
-QStringList deliveredCatalogueStatements()
+QStringList catalogueStatements()
 {
     return {
         QStringLiteral("INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (1, '快递单据管理')"),

@@ -12,7 +12,7 @@ QStringList schemaStatements(const SchemaDescription& schema);
 
 // The rows the delivered database holds: the function groups and functions
 // that rights are granted on.
-QStringList deliveredCatalogueStatements();
+QStringList catalogueStatements();
 
 enum class SetupOutcome { Created, AlreadyPresent };
 
