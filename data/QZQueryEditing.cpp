@@ -101,6 +101,7 @@ void TQZQuery::finishEditing()
 
 void TQZQuery::abandonEditing()
 {
+    const bool wasEditing = isEditing();
     if (m_state == State::Insert && m_current >= 0) {
         const int row = m_current;
         if (follows(Detached::Rows))
@@ -118,7 +119,15 @@ void TQZQuery::abandonEditing()
             emit rowChanged(m_current);
     }
     m_oldValues.clear();
-    setState(State::Browse);
+    // The dropped new row is left as browsing before the row it gives way
+    // to becomes current; the change is announced here all the same, so
+    // that the buttons and controls follow.
+    if (wasEditing && m_state == State::Browse) {
+        if (follows(Detached::State))
+            emit stateChanged(State::Browse);
+    } else {
+        setState(State::Browse);
+    }
     emit editingEnded();
 }
 

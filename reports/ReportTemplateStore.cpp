@@ -72,7 +72,7 @@ QString templateLimitText()
     return QStringLiteral("不能超过10个报表");
 }
 
-CatalogueStatements catalogueStatements()
+CatalogueStatements printCatalogueStatements()
 {
     CatalogueStatements s;
     s.listSql = QStringLiteral("SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :PRINT_INDEX AND PRINT_TYPE = "

@@ -38,7 +38,8 @@ constexpr int kMaxTemplatesPerWindow = 10;
 QString templateLimitText();
 
 // The statements of the catalogue as the windows' queries take them. Rows
-// are addressed by PRINT_ID, since two templates may share a title.
+// are addressed by PRINT_ID, since two templates may share a title. (Named
+// apart from the delivered database's catalogue rows in data/.)
 struct CatalogueStatements {
     QString listSql;   // of one window and kind: ":PRINT_INDEX", ":PRINT_TYPE"
     QString allSql;    // the whole catalogue ("全部数据")
@@ -47,7 +48,7 @@ struct CatalogueStatements {
     QString modifySql;
     QString deleteSql;
 };
-CatalogueStatements catalogueStatements();
+CatalogueStatements printCatalogueStatements();
 // PRINT_ID is unique: "报表模板记录编号重复".
 TCheckData printIdUniqueCheck();
 
@@ -81,8 +82,10 @@ public:
     bool writeContent(const QString& printId, const QByteArray& bytes) const;
 
     // Removes a template's content together with its catalogue row:
-    // `deleteRow` deletes the row (normally the query's DeleteRecord with its
-    // question) and answers whether it did. The folder's file is moved aside
+    // `deleteRow` deletes the row (normally the query's DeleteRecord, its
+    // question asked before this is called, so that nothing has moved while
+    // the person decides) and answers whether it did; an exception from it
+    // puts everything back and goes on up. The folder's file is moved aside
     // first and removed once the row is gone, put back otherwise; the table's
     // row goes in the same transaction as the catalogue row. Failure:
     // "报表模板删除过程发生错误".

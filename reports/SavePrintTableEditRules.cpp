@@ -45,7 +45,7 @@ QVariantMap SavePrintTableEditRules::listParams() const
 
 void SavePrintTableEditRules::setUpQuery(TQZQuery& query) const
 {
-    const CatalogueStatements statements = catalogueStatements();
+    const CatalogueStatements statements = printCatalogueStatements();
     query.setTableName(kTable);
     query.setSql(statements.listSql);
     query.setParams(listParams());
@@ -63,7 +63,7 @@ void SavePrintTableEditRules::setUpQuery(TQZQuery& query) const
 void SavePrintTableEditRules::showWindowRows(TQZQuery& query) const
 {
     query.CloseQuery();
-    query.setSql(catalogueStatements().listSql);
+    query.setSql(printCatalogueStatements().listSql);
     query.setParams(listParams());
     query.OpenQuery();
 }
@@ -71,7 +71,7 @@ void SavePrintTableEditRules::showWindowRows(TQZQuery& query) const
 void SavePrintTableEditRules::showAllRows(TQZQuery& query) const
 {
     query.CloseQuery();
-    query.setSql(catalogueStatements().allSql);
+    query.setSql(printCatalogueStatements().allSql);
     query.setParams({});
     query.OpenQuery();
 }
@@ -116,6 +116,11 @@ bool SavePrintTableEditRules::deleteCurrent(TQZQuery& query) const
         }
         return true;
     });
+}
+
+QString templateTitleRefusal(const QString& title)
+{
+    return title.trimmed().isEmpty() ? QStringLiteral("必须输入报表模板标题") : QString();
 }
 
 } // namespace qz

@@ -54,4 +54,8 @@ private:
     QString m_kind;
 };
 
+// The title window's refusal of a title: "必须输入报表模板标题" for a blank
+// one, empty when it may be taken.
+QString templateTitleRefusal(const QString& title);
+
 } // namespace qz

@@ -380,8 +380,14 @@ TEST_F(QuerySave, GridsAreDisabledExactlyWhileEditing)
     EXPECT_TRUE(keptGrid.enabled);
     query->CancelRecord();
     EXPECT_TRUE(grid.enabled);
+    // A new row given up is announced as browsing too.
+    query->AppendRecord();
+    EXPECT_FALSE(grid.enabled);
+    query->CancelRecord();
+    EXPECT_TRUE(grid.enabled);
     query->CloseQuery();
     EXPECT_EQ(grid.forgotten, 1);
     EXPECT_EQ(states, (QList<TQZQuery::State>{TQZQuery::State::Browse, TQZQuery::State::Edit, TQZQuery::State::Browse,
+                                              TQZQuery::State::Insert, TQZQuery::State::Browse,
                                               TQZQuery::State::Closed}));
 }

@@ -43,15 +43,15 @@ void insertCatalogueRow(Database& db, const QString& index, const QString& name,
                         const QString& id)
 {
     db.execute(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) "
-                              "VALUES (:I, :N, :T, :ID)"),
-               {{QStringLiteral("I"), index}, {QStringLiteral("N"), name}, {QStringLiteral("T"), type},
-                {QStringLiteral("ID"), id}});
+                              "VALUES (:PRINT_INDEX, :PRINT_NAME, :PRINT_TYPE, :PRINT_ID)"),
+               {{QStringLiteral("PRINT_INDEX"), index}, {QStringLiteral("PRINT_NAME"), name},
+                {QStringLiteral("PRINT_TYPE"), type}, {QStringLiteral("PRINT_ID"), id}});
 }
 
 void insertContentRow(Database& db, const QString& id, const QByteArray& bytes)
 {
-    db.execute(QStringLiteral("INSERT INTO SYS_PRINT_DATA_TABLE (PRINT_ID, PRINT_TABLE) VALUES (:ID, :B)"),
-               {{QStringLiteral("ID"), id}, {QStringLiteral("B"), bytes}});
+    db.execute(QStringLiteral("INSERT INTO SYS_PRINT_DATA_TABLE (PRINT_ID, PRINT_TABLE) VALUES (:PRINT_ID, :PRINT_TABLE)"),
+               {{QStringLiteral("PRINT_ID"), id}, {QStringLiteral("PRINT_TABLE"), bytes}});
 }
 
 int countWhere(Database& db, const QString& table, const QString& id)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace qz {
 
@@ -42,6 +43,7 @@ protected:
     void open(const ReportTemplateStore& store, const QString& kind = QStringLiteral("M"))
     {
         rules = std::make_unique<SavePrintTableEditRules>(store, kind);
+        query->CloseQuery();
         rules->setUpQuery(*query);
         query->OpenQuery();
     }
@@ -160,7 +162,7 @@ TEST_F(TemplateListRules, DeletingAsksFirstAndTakesTheContentAlong)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(catalogue().size(), 3);
     EXPECT_EQ(listedIds(), QStringList{QStringLiteral("BX240301080000")}) << "the other row of that title stays";
-    EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("请确认是否删除"), QStringLiteral("请确认是否删除")}));
+    EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), QStringLiteral("请确认是否删除 ?")}));
     EXPECT_EQ(port.pendingAnswers(), 0);
 }
 
@@ -168,7 +170,8 @@ TEST_F(TemplateListRules, ARowThatCannotBeDeletedKeepsItsContentRow)
 {
     const ReportTemplateStore inTable(t.db(), QStringLiteral("MainForm"), {{}, QStringLiteral("SYS_PRINT_DATA_TABLE")});
     const QString id = QStringLiteral("BX240301080000");
-    t.db().execute(QStringLiteral("INSERT INTO SYS_PRINT_DATA_TABLE (PRINT_ID, PRINT_TABLE) VALUES ('%1', x'00ff')").arg(id));
+    t.db().execute(QStringLiteral("INSERT INTO SYS_PRINT_DATA_TABLE (PRINT_ID, PRINT_TABLE) VALUES (:PRINT_ID, :PRINT_TABLE)"),
+                   {{QStringLiteral("PRINT_ID"), id}, {QStringLiteral("PRINT_TABLE"), QByteArray("\x00\xff", 2)}});
     open(inTable);
     moveTo(id);
     // A trigger refuses any delete of a catalogue row: the query's own
@@ -177,7 +180,7 @@ TEST_F(TemplateListRules, ARowThatCannotBeDeletedKeepsItsContentRow)
                                   "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     port.queueAnswers({true});
     EXPECT_FALSE(rules->deleteCurrent(*query));
-    EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("请确认是否删除"), QStringLiteral("数据删除过程发生错误")}));
+    EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), QStringLiteral("数据删除过程发生错误")}));
     EXPECT_EQ(rowsOf(t.db(), QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_DATA_TABLE")), QList<QStringList>{{id}});
     EXPECT_EQ(catalogue().size(), 4);
 
