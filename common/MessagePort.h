@@ -25,10 +25,10 @@ public:
     // True exactly when the person pressed OK (the box offers OK and Cancel).
     // A port that cannot offer those buttons asks its Yes/No question.
     virtual bool askOkCancel(const QString& caption, const QString& text);
-    // Yes, No or Cancel. A port that cannot offer Cancel asks its Yes/No question.
-    virtual Answer askYesNoCancel(const QString& caption, const QString& text);
     // A long list of messages the person may save as a text file.
     virtual void showMessageList(const QStringList& lines, const QString& defaultFileName) = 0;
+    // Yes, No or Cancel. A port that cannot offer Cancel asks its Yes/No question.
+    virtual Answer askYesNoCancel(const QString& caption, const QString& text);
 };
 
 // The installed port; a fallback that only logs when none is installed, so

@@ -406,16 +406,16 @@ bool TCreportForm::openCatalogueTemplate(const CatalogueEntry& entry)
 std::optional<CatalogueEntry> TCreportForm::askCatalogueEntry()
 {
     TSavePrintTableEditForm list(m_store, m_inputs.kind, this);
-    list.setAttribute(Qt::WA_DeleteOnClose, false);
-    if (list.exec() != QDialog::Accepted)
+    if (list.exec() != QDialog::Accepted || list.chosenEntry().id.isEmpty())
         return std::nullopt;
     return list.chosenEntry();
 }
 
 std::optional<QString> TCreportForm::askTitle()
 {
-    TSavePrintTableForm titleForm(database(), this);
-    titleForm.setAttribute(Qt::WA_DeleteOnClose, false);
+    // A template of the catalogue proposes its own title.
+    const bool inCatalogue = m_designer->home() == ReportDesigner::Home::Catalogue;
+    TSavePrintTableForm titleForm(inCatalogue ? m_designer->name() : QString(), this);
     if (titleForm.exec() != QDialog::Accepted)
         return std::nullopt;
     return titleForm.title();

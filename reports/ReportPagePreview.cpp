@@ -6,6 +6,8 @@
 #include <QPageLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qz {
 
 namespace {

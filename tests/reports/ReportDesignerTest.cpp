@@ -39,12 +39,6 @@ PrintFieldList sampleFields()
             {QStringLiteral("CLIENT_WEIGHT"), QStringLiteral("重量"), QStringLiteral("D")}};
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
