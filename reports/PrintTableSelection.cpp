@@ -196,7 +196,7 @@ bool PrintTableSelection::deleteTemplate(const CatalogueEntry& entry)
     TQZQuery catalogue(database(), QStringLiteral("QueryPrint"));
     catalogue.setTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     catalogue.setSql(m_store.catalogueSql(m_inputs.typeFilter));
-    const CatalogueStatements statements = catalogueStatements();
+    const CatalogueStatements statements = printCatalogueStatements();
     catalogue.setUpdateStatements(statements.insertSql, statements.modifySql, statements.deleteSql);
     catalogue.OpenQuery();
     bool found = false;
