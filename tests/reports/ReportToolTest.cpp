@@ -2,7 +2,7 @@
 // Chinese records and the main window's templates beside the database; the
 // PDF files are read back with poppler.
 
-#include "../waybill/PdfText.h"
+#include "PdfWords.h"
 
 #include "reports/ListReportTemplate.h"
 
@@ -88,10 +88,7 @@ protected:
     QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
     QStringList pdfWords(const QString& file) const
     {
-        QStringList words;
-        for (const PdfWord& word : readPdfText(file).words)
-            words.append(word.text);
-        return words;
+        return readableWords(readPdfText(file).words);
     }
 
     QTemporaryDir m_dir;
@@ -148,7 +145,8 @@ TEST_F(ReportTool, AFailureTellsTheWindowsMessageAndWritesNoFile)
         const ToolRun r = reportTool({QStringLiteral("--template"), QString::fromUtf8(c.title), QStringLiteral("--pdf"),
                                       QStringLiteral("out.pdf")});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.err.contains(c.message)) << qPrintable(r.err);
+        // The console tells a message on one line.
+        EXPECT_TRUE(r.err.contains(QString(c.message).replace(u'\n', u' '))) << qPrintable(r.err);
         EXPECT_TRUE(r.out.isEmpty());
         QFile out(path("out.pdf"));
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));

@@ -4,7 +4,7 @@
 // templates in the database folder and once in the template table.
 
 #include "../data/QZQueryTestSupport.h"
-#include "../waybill/PdfText.h"
+#include "PdfWords.h"
 #include "support/ModalWindows.h"
 #include "support/QtPrinting.h"
 
@@ -101,9 +101,7 @@ protected:
         QStringList all;
         for (int page = 0; page < pages; ++page) {
             SCOPED_TRACE(page);
-            QStringList words;
-            for (const PdfWord& word : pdf.wordsOn(page))
-                words.append(word.text);
+            const QStringList words = readableWords(pdf.wordsOn(page));
             EXPECT_EQ(words.contains(title), page == 0) << words.join(u' ').toStdString();
             EXPECT_TRUE(words.contains(QStringLiteral("收件人"))) << words.join(u' ').toStdString();
             EXPECT_TRUE(words.contains(QStringLiteral("快递费用")));

@@ -4,7 +4,7 @@
 
 #include "../data/QZQueryTestSupport.h"
 #include "../exchange/ExportedWorkbook.h"
-#include "../waybill/PdfText.h"
+#include "PdfWords.h"
 #include "support/ModalWindows.h"
 #include "support/QtPrinting.h"
 
@@ -43,10 +43,7 @@ ListReportTemplate listTemplate()
 
 QStringList pdfWords(const PdfContent& pdf)
 {
-    QStringList words;
-    for (const PdfWord& word : pdf.words)
-        words.append(word.text);
-    return words;
+    return readableWords(pdf.words);
 }
 
 } // namespace
