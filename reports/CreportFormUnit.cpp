@@ -281,6 +281,7 @@ void TCreportForm::connectEditors()
 
     connect(d, &ReportDesigner::contentChanged, this, [this] {
         if (!m_showing) {
+            showTexts();
             showColumns();
             showPaper();
         }
@@ -294,21 +295,32 @@ void TCreportForm::connectEditors()
 
 void TCreportForm::showTemplate()
 {
+    showTexts();
+    showColumns();
+    chooseColumn(m_designer->report().columns.isEmpty() ? -1 : 0);
+    showPaper();
+    showCaption();
+    Preview->scheduleRefresh();
+}
+
+// A box already showing the text keeps it, so the cursor of the person
+// typing there stays where it is.
+void TCreportForm::showTexts()
+{
     const ListReportTemplate& report = m_designer->report();
+    const auto show = [](QLineEdit* box, const QString& text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
     m_showing = true;
-    Edit_Title->setText(report.titleText);
+    show(Edit_Title, report.titleText);
     Spin_TitleSize->setValue(report.titleSize);
-    Edit_Header->setText(report.header);
-    Edit_Footer->setText(report.footer);
+    show(Edit_Header, report.header);
+    show(Edit_Footer, report.footer);
     Spin_FontSize->setValue(report.fontSize);
     Check_Ruled->setChecked(report.ruled);
     Check_Total->setChecked(report.total);
     m_showing = false;
-    showColumns();
-    chooseColumn(report.columns.isEmpty() ? -1 : 0);
-    showPaper();
-    showCaption();
-    Preview->scheduleRefresh();
 }
 
 void TCreportForm::showColumns()

@@ -83,6 +83,7 @@ private:
     QWidget* buildTextEditor();
     void connectEditors();
     void showTemplate();
+    void showTexts();
     void showColumns();
     void showColumnRow(int row);
     void showChosenColumn();

@@ -291,7 +291,7 @@ bool ReportDesigner::checkCatalogueSave() const
 std::optional<QString> ReportDesigner::saveCatalogueRow(const QString& title)
 {
     const bool hasRow = hasCatalogueRow();
-    const CatalogueStatements statements = catalogueStatements();
+    const CatalogueStatements statements = printCatalogueStatements();
     TQZQuery row(m_store->database(), QStringLiteral("DesignerCatalogueQuery"));
     row.setSql(statements.oneSql);
     row.setParams({{kPrintId, hasRow ? m_entry.id : QString()}});

@@ -3,6 +3,7 @@
 #include "data/DatabaseError.h"
 #include "exchange/PreviewReport.h"
 
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPainter>
 
@@ -12,8 +13,11 @@ namespace qz {
 
 namespace {
 
-// Long enough to take a burst of keystrokes as one change, short enough to feel live.
+// Long enough to take a burst of keystrokes as one change, short enough to
+// feel live. A long list takes a while to lay out: the pause grows with it,
+// so typing is not held up by a layout after every key.
 constexpr int kCoalesceMs = 150;
+constexpr int kLongestPauseMs = 1000;
 constexpr int kBorder = 8;
 
 } // namespace
@@ -41,6 +45,8 @@ void ReportPagePreview::scheduleRefresh()
 void ReportPagePreview::refresh()
 {
     m_timer.stop();
+    QElapsedTimer took;
+    took.start();
     m_page = {};
     m_pages = 0;
     std::unique_ptr<PreviewReport> report = m_makeReport ? m_makeReport() : nullptr;
@@ -69,6 +75,7 @@ void ReportPagePreview::refresh()
             m_page.fill(Qt::white);
         }
     }
+    m_timer.setInterval(int(std::clamp<qint64>(2 * took.elapsed(), kCoalesceMs, kLongestPauseMs)));
     update();
     emit refreshed();
 }

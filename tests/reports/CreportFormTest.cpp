@@ -78,7 +78,7 @@ protected:
         setClock({});
     }
 
-    void open(TemplatePlace place = {})
+    void open(TemplatePlace place = {}, TQZQuery* rows = nullptr)
     {
         if (place.isEmpty())
             place.folder = folder;
@@ -87,6 +87,7 @@ protected:
         inputs.fields = sampleFields();
         inputs.companyName = QStringLiteral("青舟快递");
         inputs.workDate = QStringLiteral("2024-03-05");
+        inputs.rows = rows;
         form = new TCreportForm(*store, inputs);
         form->show();
         QApplication::setActiveWindow(form);
@@ -196,6 +197,38 @@ TEST_F(DesignerWindow, BuildsATemplateThroughItsControlsAndPreviewsTheFirstPage)
     EXPECT_EQ(form->Preview->pageCount(), 1);
     EXPECT_GT(inkOf(form->Preview->page()), blankInk) << "the title and the captions show on the page";
     EXPECT_TRUE(port.messages().isEmpty());
+
+    // A change that does not come from a box still shows in it.
+    form->designer().setFooter(QStringLiteral("第[页码]页"));
+    form->designer().setTotal(false);
+    EXPECT_EQ(form->Edit_Footer->text(), QStringLiteral("第[页码]页"));
+    EXPECT_FALSE(form->Check_Total->isChecked());
+}
+
+// With the opener's records the preview lays them all out (so the page
+// count is the report's) without moving the record list.
+TEST_F(DesignerWindow, PreviewShowsTheOpenersRecordsAndLeavesTheCurrentOne)
+{
+    for (int i = 1; i <= 80; ++i)
+        t.db().execute(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME) VALUES (:ID, :NAME)"),
+                       {{QStringLiteral("ID"), QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'))},
+                        {QStringLiteral("NAME"), QStringLiteral("客户%1").arg(i)}});
+    TQZQuery records(t.db(), QStringLiteral("Records"));
+    records.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE ORDER BY CLIENT_RECORD_ID"));
+    records.OpenQuery();
+    ASSERT_TRUE(records.moveTo(5));
+
+    open({}, &records);
+    addColumn(QStringLiteral("收件人"));
+    waitForPreview();
+    EXPECT_GT(form->Preview->pageCount(), 1) << "80 rows do not fit one A4 page";
+    EXPECT_EQ(records.recNo(), 5);
+    delete form;
+
+    open();
+    addColumn(QStringLiteral("收件人"));
+    waitForPreview();
+    EXPECT_EQ(form->Preview->pageCount(), 1) << "without records only the captions";
 }
 
 TEST_F(DesignerWindow, SavesToAFileAndOpensItAgainInAnotherDesigner)
