@@ -11,6 +11,7 @@
 #include "data/AliasConfig.h"
 #include "data/QZQueryUnit.h"
 #include "data/SqlRoutines.h"
+#include "forms/SelectItemQueryFormUnit.h"
 #include "reports/SelectPrintTableFormUnit.h"
 #include "support/ModalWindows.h"
 #include "support/TestDatabase.h"

@@ -12,6 +12,7 @@
 #include "common/RunWideValues.h"
 #include "data/SqlRoutines.h"
 #include "exchange/OwnPrintForm.h"
+#include "forms/SelectItemQueryFormUnit.h"
 #include "reports/CreportFormUnit.h"
 #include "reports/ReportDesigner.h"
 #include "reports/SelectPrintTableFormUnit.h"

@@ -61,7 +61,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             addClient(QStringLiteral("00000%1").arg(i + 1), QString::fromUtf8(names[i]), {}, QStringLiteral("未打单"),
                       money[i]);
-        ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("UPDATE QZ_CLIENT_TABLE SET CLIENT_PHONE = '13800138000'")));
+        EXPECT_TRUE(ExecSql(t.db(), QStringLiteral("UPDATE QZ_CLIENT_TABLE SET CLIENT_PHONE = '13800138000'")));
         records = clientQuery(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"));
         records->OpenQuery();
     }
