@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -114,6 +115,9 @@ void TSelectPrintTableForm::placeControls()
 {
     const int groupHeight = TSelectItemQueryForm::radioGroupHeight(std::max<qsizetype>(RadioGroup->count(), 3));
     RadioGroup->setGeometry(kMargin, kMargin, kGroupWidth, groupHeight);
+    // The titles stand in their places at once, to be clicked before the next repaint.
+    if (QLayout* titles = RadioGroup->layout())
+        titles->activate();
     const int firstRow = kMargin + groupHeight + kMargin;
     for (TQZPushButton* b : {Button_Print, Button_Pre, button_Add, button_Edit, Button_Delete})
         b->move(kMargin + b->property("qzColumn").toInt() * kButtonStep, firstRow);

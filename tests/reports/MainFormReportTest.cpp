@@ -45,6 +45,21 @@ protected:
         setClock({});
     }
 
+    // The record functions' rights, printing among them.
+    void grantRecordRights()
+    {
+        const QString compose =
+            FetchText(t.db(), QStringLiteral("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = '快递单据管理'"));
+        const QString program = FetchText(t.db(), QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE "
+                                                                 "PROGRAM_NAME = '发件记录录入编辑' AND COMPOSE_ID = ")
+                                                      + compose);
+        ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
+                                                   "EDIT_RIGHT, DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, "
+                                                   "CURRENCY_RIGHT) VALUES ('G001', %1, %2, '是', '是', '是', '是', '是', "
+                                                   "'否', '否')")
+                                        .arg(compose, program)));
+    }
+
     void addRecord(const QString& id, const QString& name)
     {
         ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_NAME, CREATE_DATE, "
@@ -70,6 +85,7 @@ protected:
 
 TEST_F(MainWindowReports, F11OpensTheSelectionOverTheListedRecordsWithTheListDetached)
 {
+    grantRecordRights();
     addRecord(QStringLiteral("260307000001"), QStringLiteral("甲"));
     addRecord(QStringLiteral("260307000002"), QStringLiteral("乙"));
     ASSERT_TRUE(ExecSql(t.db(), QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, "
@@ -93,6 +109,7 @@ TEST_F(MainWindowReports, F11OpensTheSelectionOverTheListedRecordsWithTheListDet
         excelShown = selection->Button_Excel->isVisible();
         QTest::keyClick(selection, Qt::Key_F12);
     });
+    ASSERT_TRUE(form->button_print->isEnabled());
     QTest::keyClick(form.get(), Qt::Key_F11);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(detached);

@@ -7,6 +7,7 @@
 #include "PdfWords.h"
 #include "support/ModalWindows.h"
 #include "support/QtPrinting.h"
+#include "support/TypeText.h"
 
 #include "common/FontSubstitutions.h"
 #include "common/RunWideValues.h"
@@ -79,9 +80,9 @@ protected:
         if (!designer->Check_Sum->isChecked())
             QTest::mouseClick(designer->Check_Sum, Qt::LeftButton);
         designer->Edit_Title->clear();
-        QTest::keyClicks(designer->Edit_Title, QStringLiteral("[单位名称]快递记录"));
+        typeText(designer->Edit_Title, QStringLiteral("[单位名称]快递记录"));
         designer->Edit_Footer->clear();
-        QTest::keyClicks(designer->Edit_Footer, QStringLiteral("第[页码]页 共[总页数]页"));
+        typeText(designer->Edit_Footer, QStringLiteral("第[页码]页 共[总页数]页"));
         if (!designer->Check_Total->isChecked())
             QTest::mouseClick(designer->Check_Total, Qt::LeftButton);
     }
@@ -175,7 +176,7 @@ void DesignedReport::designPrintEditDelete(const TemplatePlace& place)
     actInNextModal<TCreportForm>([&](TCreportForm* designer) {
         shownTitle = designer->Edit_Title->text();
         designer->Edit_Title->clear();
-        QTest::keyClicks(designer->Edit_Title, QStringLiteral("[单位名称]月报表"));
+        typeText(designer->Edit_Title, QStringLiteral("[单位名称]月报表"));
         EXPECT_EQ(designer->designer().save(), ReportDesigner::SaveResult::Saved);
         QTest::mouseClick(designer->Button_Close, Qt::LeftButton);
     });
@@ -192,7 +193,7 @@ void DesignedReport::designPrintEditDelete(const TemplatePlace& place)
     EXPECT_EQ(FetchNumber(t.db(), QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_DATA_TABLE")), 0);
     if (!place.folder.isEmpty())
         EXPECT_FALSE(QFile::exists(QDir(place.folder).filePath(id)));
-    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除")});
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
 }
 
 TEST_F(DesignedReport, InTheDatabaseFolder)

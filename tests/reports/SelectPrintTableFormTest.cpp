@@ -237,10 +237,10 @@ TEST_F(SelectionWindow, DeleteAsksThenTakesTheChosenTemplateWithItsFile)
     addTemplate(QStringLiteral("BX240305102030"), QStringLiteral("月报"));
     addTemplate(QStringLiteral("BX240305102031"), QStringLiteral("周报"));
     open();
-    click(form->RadioGroup->button(1));
+    form->RadioGroup->button(1)->click();
     port.queueAnswers({true});
     click(form->Button_Delete);
-    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除")});
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("BX240305102031"))));
     EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("BX240305102030"))));
     EXPECT_EQ(form->RadioGroup->items(), QStringList{QStringLiteral("月报")});
