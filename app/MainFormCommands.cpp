@@ -7,6 +7,7 @@
 #include "data/RegistryStore.h"
 #include "app/SetAutoIDFormUnit.h"
 #include "app/RecordEditorWindows.h"
+#include "app/ReportToolRun.h"
 #include "app/UserWindows.h"
 #include "app/StrayTableFiles.h"
 #include "common/AppErrors.h"
@@ -44,6 +45,7 @@
 #include "records/FindFormDialogUnit.h"
 #include "records/SetClientFieldFormUnit.h"
 #include "records/SetClientFormUnit.h"
+#include "reports/SelectPrintTableFormUnit.h"
 #include "maintenance/DataRebuildFormUnit.h"
 #include "users/PasswordChangeUnit.h"
 #include "users/UserFormUnit.h"
@@ -259,7 +261,17 @@ void TMainForm::PrintClick()
 {
     if (!Query->isOpen() || Query->isEmpty())
         return;
-    notYetProvided();
+    // The window frees itself once closed.
+    auto* form = new TSelectPrintTableForm(m_dm.MainDatabase(), mainWindowReportInputs(FieldLists, *Query), this);
+    // Reports and exports walk the listed records; the grid waits until they are done.
+    Query->DisableControls();
+    try {
+        form->exec();
+    } catch (...) {
+        Query->EnableControls();
+        throw;
+    }
+    Query->EnableControls();
 }
 
 void TMainForm::CloseClick()
