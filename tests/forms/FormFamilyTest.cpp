@@ -358,7 +358,7 @@ TEST_F(FormFamilies, AnEmptyListRefusesOkAndHasNothingToEditOrWalk)
     EXPECT_TRUE(editor->isVisible());
     port.clear();
     press(editor, Qt::Key_F6);
-    port.queueAnswers({});
+    port.queueAnswers(std::initializer_list<bool>{});
     press(editor, Qt::Key_F7);
     for (QAbstractButton* b : {editor->button1_first, editor->button1_prior, editor->button1_next, editor->button1_last})
         QTest::mouseClick(b, Qt::LeftButton);
