@@ -295,9 +295,7 @@ TEST_F(MainWindow, NodesListTheirRecordsAndTheSearchStaysAcrossNodes)
 
     // F10, then the search window from the keyboard: field, relation, value, 增加, F3.
     form->QZTreeView->setCurrentItem(form->QZTreeView->topLevelItem(2));
-    test::onNextModal([](QWidget* modal) {
-        auto* find = qobject_cast<TQZFindForm*>(modal);
-        ASSERT_TRUE(find);
+    test::actInNextModal<TQZFindForm>([](TQZFindForm* find) {
         const auto downTo = [](QComboBox* box, const QString& text) {
             for (int i = 0; i < 40 && box->currentText() != text; ++i)
                 QTest::keyClick(box, Qt::Key_Down);
