@@ -1,7 +1,7 @@
 #include "reports/SavePrintTableFormUnit.h"
 
 #include "common/MessageRoutines.h"
-#include "forms/DialogKeys.h"
+#include "forms/OneBoxDialog.h"
 #include "forms/QZEditUnit.h"
 #include "forms/WindowActivation.h"
 #include "reports/SavePrintTableEditRules.h"
@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace qz {
 
@@ -37,24 +36,8 @@ TSavePrintTableForm::TSavePrintTableForm(const QString& initialTitle, QWidget* o
     auto* box = new QHBoxLayout;
     box->addWidget(new QLabel(QStringLiteral("报表模板标题"), this));
     box->addWidget(Edit_Title, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(16);
-    layout->addLayout(box);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    layOutOneBoxDialog(*this, box, Button_ok, Button_Close);
     Button_ok->OnClick = [this] { okClick(); };
-    Button_Close->OnClick = [this] { reject(); };
-    auto* keys = new DialogKeys(this);
-    keys->setEnterMovesOn(false);
-    keys->bind(Qt::Key_F3, Button_ok);
-    keys->bind(Qt::Key_F12, Button_Close);
 }
 
 QString TSavePrintTableForm::title() const

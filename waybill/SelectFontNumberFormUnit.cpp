@@ -1,14 +1,13 @@
 #include "waybill/SelectFontNumberFormUnit.h"
 
 #include "common/MessageRoutines.h"
-#include "forms/DialogKeys.h"
+#include "forms/OneBoxDialog.h"
 #include "forms/QZEditUnit.h"
 #include "forms/WindowActivation.h"
 #include "waybill/LayoutStatements.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace qz {
 
@@ -29,24 +28,8 @@ TSelectFontNumberForm::TSelectFontNumberForm(const QString& shown, QWidget* owne
     // The window's caption names what the one box asks for.
     auto* box = new QHBoxLayout;
     box->addWidget(YearEdit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(16);
-    layout->addLayout(box);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    layOutOneBoxDialog(*this, box, Button_ok, Button_Close);
     Button_ok->OnClick = [this] { okClick(); };
-    Button_Close->OnClick = [this] { reject(); };
-    auto* keys = new DialogKeys(this);
-    keys->setEnterMovesOn(false);
-    keys->bind(Qt::Key_F3, Button_ok);
-    keys->bind(Qt::Key_F12, Button_Close);
 }
 
 QString TSelectFontNumberForm::typed() const
