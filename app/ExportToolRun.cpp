@@ -4,29 +4,8 @@
 #include "data/QZQueryUnit.h"
 #include "exchange/QZExcelUnit.h"
 #include "records/ClientFieldLists.h"
-#include "records/ClientFieldSettings.h"
 
 namespace qz {
-
-namespace {
-
-// The export columns as the main window builds them; a database whose field
-// configuration is still empty gets the delivered one first, as the main
-// window's first showing gives it.
-ExportColumnList mainWindowExportColumns(Database& db)
-{
-    TQZQuery fields(db, QStringLiteral("QyFieldName"));
-    fields.setTableName(QStringLiteral("SYS_CLIENT_FIELD_TABLE"), true);
-    fields.setSql(clientFieldListSql());
-    fields.OpenQuery();
-    if (fields.isEmpty() && seedClientFieldsIfEmpty(db)) {
-        fields.CloseQuery();
-        fields.OpenQuery();
-    }
-    return buildClientFieldLists(fields).exportColumns();
-}
-
-} // namespace
 
 QString exportToolRecordSql(const QString& condition)
 {
@@ -39,7 +18,7 @@ QString exportToolRecordSql(const QString& condition)
 ExportToolExit runExportTool(Database& db, const ExportToolRequest& request,
                              const std::function<void(const QString&)>& line)
 {
-    const ExportColumnList columns = mainWindowExportColumns(db);
+    const ExportColumnList columns = loadClientFieldLists(db).exportColumns();
     TQZQuery records(db, QStringLiteral("Query"));
     records.setTableName(QStringLiteral("QZ_CLIENT_TABLE"), true);
     records.setSql(exportToolRecordSql(request.condition));

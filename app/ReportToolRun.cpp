@@ -7,7 +7,6 @@
 #include "data/QZQueryUnit.h"
 #include "exchange/ReportPrinting.h"
 #include "records/ClientFieldLists.h"
-#include "records/ClientFieldSettings.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -19,21 +18,6 @@
 namespace qz {
 
 namespace {
-
-ClientFieldLists mainWindowFieldLists(Database& db)
-{
-    TQZQuery fields(db, QStringLiteral("QyFieldName"));
-    fields.setTableName(QStringLiteral("SYS_CLIENT_FIELD_TABLE"), true);
-    fields.setSql(clientFieldListSql());
-    fields.OpenQuery();
-    // A database whose field configuration is still empty gets the delivered
-    // one first, as the main window's first showing gives it.
-    if (fields.isEmpty() && seedClientFieldsIfEmpty(db)) {
-        fields.CloseQuery();
-        fields.OpenQuery();
-    }
-    return buildClientFieldLists(fields);
-}
 
 QString writeFailedText()
 {
@@ -101,7 +85,7 @@ ReportToolExit runReportTool(Database& db, const ReportToolRequest& request,
 {
     // The title's [单位名称] as the main window fills it.
     runWide().SenderCompanyName = readSenderCompanyName(db);
-    const ClientFieldLists lists = mainWindowFieldLists(db);
+    const ClientFieldLists lists = loadClientFieldLists(db);
     const TFieldsDataArray described = lists.usedFields();
     TQZQuery records(db, QStringLiteral("Query"));
     records.setTableName(QStringLiteral("QZ_CLIENT_TABLE"), true);

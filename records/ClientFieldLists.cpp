@@ -223,4 +223,17 @@ QList<ExportColumn> configuredDateColumns(TQZQuery& fieldQuery)
     return columns;
 }
 
+ClientFieldLists loadClientFieldLists(Database& db)
+{
+    TQZQuery fields(db, QStringLiteral("QyFieldName"));
+    fields.setTableName(QStringLiteral("SYS_CLIENT_FIELD_TABLE"), true);
+    fields.setSql(clientFieldListSql());
+    fields.OpenQuery();
+    if (fields.isEmpty() && seedClientFieldsIfEmpty(db)) {
+        fields.CloseQuery();
+        fields.OpenQuery();
+    }
+    return buildClientFieldLists(fields);
+}
+
 } // namespace qz

@@ -51,6 +51,10 @@ bool seedClientFieldsIfEmpty(Database& db);
 // from `fieldQuery`, opened here if closed). A configuration of more rows
 // than fit keeps the first ones.
 ClientFieldLists buildClientFieldLists(TQZQuery& fieldQuery);
+// Both lists as the main window builds them, for programs without it: the
+// field configuration read afresh, the delivered one written first when the
+// table is still empty, as the main window's first showing does.
+ClientFieldLists loadClientFieldLists(Database& db);
 
 // The configured columns of kind "Date": (FIELD_NAME, FIELD_DISPLAY_NAME) in
 // configuration order.
