@@ -192,7 +192,7 @@ bool PrintTableSelection::setWholePagePrint(bool on) const
 bool PrintTableSelection::deleteTemplate(const CatalogueEntry& entry)
 {
     // The catalogue as the window lists it, standing on the entry's row, so
-    // the row goes by its own update statement and with its question.
+    // the row goes by its own update statement.
     TQZQuery catalogue(database(), QStringLiteral("QueryPrint"));
     catalogue.setTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     catalogue.setSql(m_store.catalogueSql(m_inputs.typeFilter));
@@ -210,14 +210,7 @@ bool PrintTableSelection::deleteTemplate(const CatalogueEntry& entry)
         ShowWarningMessage(templateNotFoundText(TemplateAction::Delete));
         return false;
     }
-    return m_store.deleteWithContent(entry.id, [&catalogue] {
-        try {
-            catalogue.DeleteRecord();
-            return true;
-        } catch (const SilentAbort&) {
-            return false; // declined, or refused with its message
-        }
-    });
+    return m_store.deleteCurrentRow(catalogue);
 }
 
 void PrintTableSelection::keepingCurrentRecord(const std::function<void()>& work) const

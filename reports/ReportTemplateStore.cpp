@@ -1,8 +1,10 @@
 #include "reports/ReportTemplateStore.h"
 
+#include "common/AppErrors.h"
 #include "common/MessageRoutines.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/QZQueryUnit.h"
 #include "data/SqlQuoting.h"
 #include "data/SqlRoutines.h"
 
@@ -259,6 +261,24 @@ bool ReportTemplateStore::deleteWithContent(const QString& printId, const std::f
         return false;
     }
     return true;
+}
+
+bool ReportTemplateStore::deleteCurrentRow(TQZQuery& catalogue) const
+{
+    const QString printId = catalogue.fieldText(QStringLiteral("PRINT_ID"));
+    if (!AskQuestion(QStringLiteral("请确认是否删除")))
+        return false;
+    return deleteWithContent(printId, [&catalogue] {
+        catalogue.setSkipConfirmation(true); // asked above
+        try {
+            catalogue.DeleteRecord();
+        } catch (const SilentAbort&) {
+            // Refused with its message; row and content stay.
+            catalogue.setSkipConfirmation(false);
+            return false;
+        }
+        return true;
+    });
 }
 
 } // namespace qz

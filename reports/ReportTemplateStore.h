@@ -12,6 +12,7 @@
 namespace qz {
 
 class Database;
+class TQZQuery;
 
 // Where a window keeps the contents of its templates: a folder holding one
 // file per template, named by its PRINT_ID without extension, or, when no
@@ -90,6 +91,10 @@ public:
     // row goes in the same transaction as the catalogue row. Failure:
     // "报表模板删除过程发生错误".
     bool deleteWithContent(const QString& printId, const std::function<bool()>& deleteRow) const;
+    // Deletes the current row of a catalogue query, opened on the catalogue's
+    // statements, together with its content. The question comes first, so No
+    // leaves row and content alone; a refused row delete puts the content back.
+    bool deleteCurrentRow(TQZQuery& catalogue) const;
 
 private:
     Database* m_db;

@@ -102,20 +102,7 @@ bool SavePrintTableEditRules::deleteCurrent(TQZQuery& query) const
     const std::optional<CatalogueEntry> entry = currentEntry(query);
     if (!entry)
         return false;
-    // Asked before anything moves, so that No leaves row and content alone.
-    if (!AskQuestion(QStringLiteral("请确认是否删除")))
-        return false;
-    return m_store->deleteWithContent(entry->id, [&query] {
-        query.setSkipConfirmation(true);
-        try {
-            query.DeleteRecord();
-        } catch (const SilentAbort&) {
-            // The query has shown why; row and content stay.
-            query.setSkipConfirmation(false);
-            return false;
-        }
-        return true;
-    });
+    return m_store->deleteCurrentRow(query);
 }
 
 QString templateTitleRefusal(const QString& title)
