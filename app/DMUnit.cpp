@@ -4,7 +4,7 @@
 #include "common/RunWideValues.h"
 #include "data/AliasConfig.h"
 #include "data/EngineError.h"
-#include "data/SqliteDatabase.h"
+#include "data/OpenDatabase.h"
 
 namespace qz {
 
@@ -35,7 +35,7 @@ void TDM::connect()
     if (m_db)
         m_db->reopen();
     else
-        m_db = std::make_unique<SqliteDatabase>(m_directory);
+        m_db = openDatabase(m_directory);
 }
 
 void TDM::disconnect()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SqliteDatabase.h"
+#include "data/Database.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ public:
 
     const QString& aliasName() const { return m_alias; }
     bool aliasFound() const { return !m_directory.isEmpty(); }
-    // The alias's folder, empty when the alias does not exist.
+    // The alias's folder or server address, empty when the alias does not exist.
     const QString& databaseDirectory() const { return m_directory; }
 
     // Opens MainDatabase; raises EngineError when it cannot. After disconnect()
@@ -35,7 +35,7 @@ public:
 private:
     QString m_alias;
     QString m_directory;
-    std::unique_ptr<SqliteDatabase> m_db;
+    std::unique_ptr<Database> m_db;
 };
 
 } // namespace qz

@@ -7,7 +7,7 @@
 #include "common/RunWideValues.h"
 #include "data/AliasConfig.h"
 #include "data/SqlRoutines.h"
-#include "data/SqliteDatabase.h"
+#include "data/OpenDatabase.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -86,7 +86,8 @@ int main(int argc, char* argv[])
     request.outFile = toFile ? QDir::current().absoluteFilePath(parser.value(outOption)) : QString();
 
     return qz::runToolGuarded("qingzhou-export", [&] {
-        qz::SqliteDatabase db(directory);
+        const std::unique_ptr<qz::Database> opened = qz::openDatabase(directory);
+        qz::Database& db = *opened;
         // A condition the engine refuses is told in its own words, not only
         // as the list's general failure.
         db.openRowStream(qz::exportToolRecordSql(request.condition), {});

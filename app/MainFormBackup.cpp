@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/QZQueryUnit.h"
 #include "data/RegistryStore.h"
+#include "data/ServerAddress.h"
 #include "data/SettingsTable.h"
 #include "forms/OpenDirDialogUnit.h"
 #include "forms/QZMainUnit.h"
@@ -83,6 +84,8 @@ BackupOperations TMainForm::realBackupOperations()
     ops.restore = [this](const QString& archive, const QString& databaseDirectory) {
         TQZBackupFile reader;
         reader.OnProgress = pumpEvents(QZThread);
+        if (isServerAddress(m_dm.databaseDirectory()))
+            return restoreServerDatabase(archive, databaseDirectory, m_dm.databaseDirectory(), reader);
         return restoreDatabase(archive, databaseDirectory, reader);
     };
     ops.pack = [this] {

@@ -1,5 +1,7 @@
 #include "app/MainWindowStartup.h"
 
+#include "data/AliasConfig.h"
+
 #include "app/DMUnit.h"
 #include "common/RunWideValues.h"
 #include "common/Units.h"
@@ -26,7 +28,7 @@ void setHelpFileName(const QString& programDirectory)
 void connectMainDatabase(TDM& dm)
 {
     dm.connect();
-    const QString directory = QDir::cleanPath(dm.databaseDirectory());
+    const QString directory = QDir::cleanPath(localFileDirectory(dm.aliasName(), dm.databaseDirectory()));
     runWide().DatabaseDirectory = directory;
     runWide().RootDirectory = QFileInfo(directory).absolutePath();
 }

@@ -7,7 +7,7 @@
 #include "common/FontSubstitutions.h"
 #include "common/RunWideValues.h"
 #include "data/AliasConfig.h"
-#include "data/SqliteDatabase.h"
+#include "data/OpenDatabase.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -71,7 +71,8 @@ int main(int argc, char* argv[])
     request.pdfFile = QDir::current().absoluteFilePath(parser.value(pdfOption));
 
     return qz::runToolGuarded("qingzhou-report", [&] {
-        qz::SqliteDatabase db(directory);
+        const std::unique_ptr<qz::Database> opened = qz::openDatabase(directory);
+        qz::Database& db = *opened;
         // A condition the engine refuses is told in its own words, not only
         // as the list's general failure.
         db.openRowStream(qz::reportToolRecordSql(request.condition), {});

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DatabaseSetup.h"
 #include "data/EngineError.h"
+#include "data/ServerSchema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,8 +28,14 @@ int main(int argc, char* argv[])
                                         QStringLiteral("Root folder; the database goes to ROOT/data (default %1).")
                                             .arg(qz::defaultRootDirectory()),
                                         QStringLiteral("DIR"));
+    const QCommandLineOption serverOption(
+        QStringLiteral("server"),
+        QStringLiteral("A database server instead of a folder: postgresql://HOST[:PORT]/DBNAME?user=NAME; the "
+                       "schema is made there when the database is empty."),
+        QStringLiteral("URI"));
     parser.addOption(aliasOption);
     parser.addOption(rootOption);
+    parser.addOption(serverOption);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "qingzhou-setup: unexpected argument %s\n",
@@ -36,9 +43,16 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    if (parser.isSet(serverOption) && parser.isSet(rootOption)) {
+        std::fprintf(stderr, "qingzhou-setup: --server and --root exclude each other\n");
+        return 2;
+    }
+
     try {
         const qz::InstallationResult result =
-            qz::setUpInstallation(parser.value(aliasOption), parser.value(rootOption));
+            parser.isSet(serverOption)
+                ? qz::setUpServerInstallation(parser.value(aliasOption), parser.value(serverOption))
+                : qz::setUpInstallation(parser.value(aliasOption), parser.value(rootOption));
         if (!result.aliasNote.isEmpty())
             std::fprintf(stderr, "qingzhou-setup: %s\n", qPrintable(result.aliasNote));
         std::printf("alias %s: %s (%s)\n", qPrintable(parser.value(aliasOption)),

@@ -4,7 +4,7 @@
 #include "data/AliasConfig.h"
 #include "data/Database.h"
 #include "data/EngineError.h"
-#include "data/SqliteDatabase.h"
+#include "data/OpenDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -93,7 +93,8 @@ int main(int argc, char* argv[])
     }
 
     try {
-        qz::SqliteDatabase db(directory);
+        const std::unique_ptr<qz::Database> opened = qz::openDatabase(directory);
+        qz::Database& db = *opened;
         const QString statement = parser.positionalArguments().first();
         auto set = db.openQuery(statement);
         if (set->columnCount() > 0) {

@@ -1,5 +1,7 @@
 #include "data/AliasConfig.h"
 
+#include "data/ServerAddress.h"
+
 #include "common/IniFile.h"
 
 #include <QDir>
@@ -74,8 +76,19 @@ bool writeAlias(const QString& alias, const QString& directory)
     if (!isValidAliasName(alias) || directory.contains(QLatin1Char('\n')) || directory.contains(QLatin1Char('\r')))
         return false;
     IniFile ini = IniFile::load(aliasFile());
-    ini.setValue(kAliasGroup, alias, QDir::cleanPath(QDir(directory).absolutePath()));
+    // A server address is kept as written; a folder is made absolute.
+    ini.setValue(kAliasGroup, alias,
+                 isServerAddress(directory) ? directory.trimmed() : QDir::cleanPath(QDir(directory).absolutePath()));
     return ini.save(aliasFile());
+}
+
+QString localFileDirectory(const QString& alias, const QString& target)
+{
+    if (!isServerAddress(target))
+        return target;
+    const QString folder = QDir(defaultRootDirectory()).filePath(QStringLiteral("server-") + alias);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace qz

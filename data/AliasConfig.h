@@ -12,11 +12,17 @@ QString configDirectory();
 // (~/.local/share/qingzhou); its data/ folder holds the database.
 QString defaultRootDirectory();
 
-// The folder an alias names in aliases.ini, empty for an unknown alias.
+// The folder (or database server address, see ServerAddress.h) an alias
+// names in aliases.ini, empty for an unknown alias.
 // Alias names compare without regard to case.
 QString AliasDirectory(const QString& alias);
 
 bool aliasExists(const QString& alias);
+
+// The folder that holds an alias's files beside its database (form pictures,
+// report templates): the database folder itself, or for a server address a
+// folder of this computer's own, <default root>/server-ALIAS, made when missing.
+QString localFileDirectory(const QString& alias, const QString& target);
 
 // Alias names are ASCII letters, digits, '_', '-' and '.', 1 to 64 of them:
 // anything else could leave an empty key or break a line of aliases.ini and

@@ -25,6 +25,9 @@ public:
     virtual QString directory() const = 0;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
+    // Opens the same database again after close(); those holding this
+    // connection keep it. Raises as opening did.
+    virtual void reopen() = 0;
 
     // Runs a statement that returns rows. Parameters (":NAME") take their
     // values from `params` by name, converted by their column's declared kind.
@@ -44,6 +47,12 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+
+    // Inside a transaction: keeps every other connection from writing `table`
+    // (a table of the schema) until the transaction ends, so that a number
+    // worked out from the rows already there stays free until it is saved.
+    // Others still read meanwhile; one that writes waits, up to its busy wait.
+    virtual void lockTableForWriting(const QString& table) = 0;
 
     // Writes a consistent copy of the whole database to `filePath`.
     virtual void snapshotTo(const QString& filePath) = 0;

@@ -26,8 +26,9 @@ bool isComparison(const SqlToken& t)
 // One statement's tokens, with the non-blank ones indexed for looking around.
 class TranslationPass {
 public:
-    TranslationPass(const SchemaDescription& schema, const QString& statement)
+    TranslationPass(const SchemaDescription& schema, DialectTarget target, const QString& statement)
         : m_schema(schema)
+        , m_server(target == DialectTarget::Server)
         , m_tokens(tokenizeSql(statement))
     {
         for (int i = 0; i < m_tokens.size(); ++i) {
@@ -49,15 +50,26 @@ public:
             const SqlToken& t = tok(s);
             if (t.kind == SqlTokenKind::Parameter) {
                 result.parameters.append(t.text.mid(1));
-                set(s, QStringLiteral("?"));
+                set(s, m_server ? QStringLiteral("$%1").arg(result.parameters.size()) : QStringLiteral("?"));
             } else if (t.kind == SqlTokenKind::String) {
-                rewriteDateLiteral(s);
+                m_server ? rewriteServerLiteral(s) : rewriteDateLiteral(s);
             } else if (t.isWord(QLatin1String("SUBSTRING"))) {
                 rewriteSubstring(s);
             } else if (t.isWord(QLatin1String("EXTRACT"))) {
-                rewriteExtract(s);
+                m_server ? castExtract(s) : rewriteExtract(s);
+            } else if (m_server && t.isWord(QLatin1String("LIKE"))) {
+                rewriteLike(s);
+            } else if (m_server && t.kind == SqlTokenKind::QuotedName) {
+                unquoteKnownName(s);
+            } else if (m_server && t.kind == SqlTokenKind::Number) {
+                quoteNumberForText(s);
+            } else if (m_server && t.isWord(QLatin1String("ORDER")) && wordAt(s + 1, "BY")) {
+                orderNullsFirst(s + 2);
             }
         }
+        // After the loop, which may still rewrite the pattern itself.
+        for (int pattern : std::as_const(m_noEscape))
+            m_out[m_sig.at(pattern)] += QStringLiteral(" ESCAPE ''");
         appendKeyOrder();
         result.sql = m_out.join(QString());
         return result;
@@ -165,7 +177,104 @@ private:
     {
         const QString iso = isoDateFromMonthDayYear(unquoteSqlString(tok(s).text));
         if (!iso.isEmpty() && isDateColumn(columnMetBy(s)))
-            set(s, QLatin1Char('\'') + iso + QLatin1Char('\''));
+            set(s, (m_server ? QStringLiteral("DATE '") : QStringLiteral("'")) + iso + QLatin1Char('\''));
+    }
+
+    // The desktop database stores no trailing blanks and ignores them in
+    // comparisons, and takes '' for an empty date or number; the server does
+    // neither, so a literal that meets such a column is written as stored.
+    void rewriteServerLiteral(int s)
+    {
+        const QString column = columnMetBy(s);
+        const ColumnDef* def = column.isEmpty() ? nullptr : m_schema.findColumn(column, m_tables);
+        if (!def)
+            return;
+        const QString text = unquoteSqlString(tok(s).text);
+        if (def->kind == ColumnKind::Date || def->isNumeric()) {
+            if (text.isEmpty())
+                set(s, QStringLiteral("NULL"));
+            else if (def->kind == ColumnKind::Date)
+                rewriteDateLiteral(s);
+        } else if (def->kind == ColumnKind::Text && text.endsWith(QLatin1Char(' '))) {
+            QString trimmed = tok(s).text.chopped(1);
+            while (trimmed.endsWith(QLatin1Char(' ')))
+                trimmed.chop(1);
+            set(s, trimmed + QLatin1Char('\''));
+        }
+    }
+
+    // The server gives EXTRACT as a decimal; the desktop engine gave a whole number.
+    void castExtract(int s)
+    {
+        if (!symbolAt(s + 1, "(") || m_match.at(s + 1) < 0)
+            return;
+        set(s, QStringLiteral("CAST(EXTRACT"));
+        m_out[m_sig.at(m_match.at(s + 1))] += QStringLiteral(" AS INTEGER)");
+    }
+
+    // SQLite's LIKE ignores the case of ASCII letters and knows no escape
+    // character unless one is named; a pattern written as one literal or
+    // parameter gets ESCAPE '' so that a backslash in it stays a backslash.
+    void rewriteLike(int s)
+    {
+        set(s, QStringLiteral("ILIKE"));
+        if (!has(s + 1))
+            return;
+        const SqlTokenKind kind = tok(s + 1).kind;
+        const bool single = kind == SqlTokenKind::String || kind == SqlTokenKind::Parameter;
+        if (single && !wordAt(s + 2, "ESCAPE") && !symbolAt(s + 2, "||"))
+            m_noEscape.append(s + 1);
+    }
+
+    // The desktop database compares a text column with a number as text.
+    void quoteNumberForText(int s)
+    {
+        const QString column = columnMetBy(s);
+        const ColumnDef* def = column.isEmpty() ? nullptr : m_schema.findColumn(column, m_tables);
+        if (def && def->kind == ColumnKind::Text)
+            set(s, QLatin1Char('\'') + tok(s).text + QLatin1Char('\''));
+    }
+
+    // The desktop database sorts empty values (NULL) before all others,
+    // ascending, and after them descending; the server the other way round.
+    void orderNullsFirst(int first)
+    {
+        const int level = has(first) ? m_parent.at(first) : -1;
+        int itemEnd = -1;
+        auto finishItem = [&](int last) {
+            if (last < first)
+                return;
+            bool named = false;
+            for (int i = itemEnd + 1; i <= last; ++i)
+                named = named || wordAt(i, "NULLS");
+            if (!named)
+                m_out[m_sig.at(last)] += wordAt(last, "DESC") ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            itemEnd = last;
+        };
+        itemEnd = first - 1;
+        int s = first;
+        for (; has(s); ++s) {
+            if (level >= 0 && s == m_match.at(level))
+                break;
+            if (m_parent.at(s) != level)
+                continue;
+            const SqlToken& t = tok(s);
+            if (t.isSymbol(QLatin1String(")")) || t.isSymbol(QLatin1String(";")) || wordAt(s, "LIMIT")
+                || wordAt(s, "OFFSET") || wordAt(s, "FOR") || wordAt(s, "UNION"))
+                break;
+            if (t.isSymbol(QLatin1String(","))) {
+                finishItem(s - 1);
+                itemEnd = s;
+            }
+        }
+        finishItem(s - 1);
+    }
+
+    void unquoteKnownName(int s)
+    {
+        const QString name = nameAt(s);
+        if (m_schema.table(name) || m_schema.findColumn(name))
+            set(s, name);
     }
 
     // INSERT INTO t [(columns)] VALUES (v, …)[, (v, …)]: a literal standing
@@ -292,6 +401,7 @@ private:
     }
 
     const SchemaDescription& m_schema;
+    bool m_server = false;
     QList<SqlToken> m_tokens;
     QStringList m_out;
     QList<int> m_sig;
@@ -299,6 +409,7 @@ private:
     QList<int> m_parent;
     QStringList m_tables;
     QHash<int, QString> m_insertColumns;
+    QList<int> m_noEscape; // LIKE patterns that get ESCAPE ''
 };
 
 } // namespace
@@ -309,8 +420,9 @@ QString isoDateFromMonthDayYear(const QString& text)
     return date ? storedDate(*date) : QString();
 }
 
-DialectTranslator::DialectTranslator(const SchemaDescription& schema)
+DialectTranslator::DialectTranslator(const SchemaDescription& schema, DialectTarget target)
     : m_schema(schema)
+    , m_target(target)
     , m_cache(kCachedStatements)
 {
 }
@@ -319,7 +431,7 @@ TranslatedStatement DialectTranslator::translate(const QString& statement) const
 {
     if (const TranslatedStatement* cached = m_cache.object(statement))
         return *cached;
-    TranslatedStatement result = TranslationPass(m_schema, statement).run();
+    TranslatedStatement result = TranslationPass(m_schema, m_target, statement).run();
     m_cache.insert(statement, new TranslatedStatement(result));
     return result;
 }

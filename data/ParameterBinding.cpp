@@ -91,4 +91,16 @@ QVariant parameterValue(const QVariantMap& params, const QString& name)
     return {};
 }
 
+QVariantList boundValues(const TranslatedStatement& translated, const QVariantMap& params)
+{
+    const SchemaDescription& schema = SchemaDescription::standard();
+    QVariantList values;
+    values.reserve(translated.parameters.size());
+    for (const QString& name : translated.parameters) {
+        const ColumnDef* column = schema.findColumn(parameterColumnName(name), translated.tables);
+        values.append(storedParameterValue(parameterValue(params, name), column));
+    }
+    return values;
+}
+
 } // namespace qz

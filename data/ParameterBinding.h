@@ -2,6 +2,7 @@
 
 #include "data/SchemaDescription.h"
 
+
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -16,6 +17,11 @@ QString parameterColumnName(const QString& parameter);
 // number or NULL when empty. A value that cannot be read as its kind is
 // passed on as given, for the column guards to refuse.
 QVariant storedParameterValue(const QVariant& value, const ColumnDef* column);
+
+struct TranslatedStatement;
+// The values of a translated statement's placeholders in order, each as its
+// column stores it.
+QVariantList boundValues(const TranslatedStatement& translated, const QVariantMap& params);
 
 // Looks a parameter up by name; names compare without regard to case.
 QVariant parameterValue(const QVariantMap& params, const QString& name);

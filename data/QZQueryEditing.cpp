@@ -160,9 +160,10 @@ bool TQZQuery::AppendRecord()
         emit stateChanged(m_state);
     captureCheckValues(true);
     emit editingStarted(true);
+    m_generatedNumbers.clear();
     try {
         for (const TInsertData& rule : m_insertRules) {
-            if (!applyInsertRule(*this, rule)) {
+            if (!applyRuleNoting(rule)) {
                 ShowErrorMessage(QStringLiteral("数据插入错误"));
                 return false;
             }
@@ -204,8 +205,42 @@ bool TQZQuery::RegenerateNumber(const QString& fieldName)
         return false;
     for (const TInsertData& rule : m_insertRules)
         if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && isNumberRule(rule))
-            return applyInsertRule(*this, rule);
+            return applyRuleNoting(rule);
     return false;
+}
+
+bool TQZQuery::applyRuleNoting(const TInsertData& rule)
+{
+    const bool applied = applyInsertRule(*this, rule);
+    if (applied && isNumberRule(rule) && hasField(rule.fieldName))
+        m_generatedNumbers.insert(rule.fieldName.toUpper(), fieldValue(rule.fieldName));
+    return applied;
+}
+
+// Runs inside the save's transaction, with the table locked against other
+// writers: a generated number still in the record that another seat saved
+// meanwhile is worked out again from the rows now there, so it is free
+// until this save commits. A number the person typed is left to the checks.
+void TQZQuery::renumberTakenNumbers()
+{
+    for (const TInsertData& rule : m_insertRules) {
+        const auto generated = m_generatedNumbers.constFind(rule.fieldName.toUpper());
+        if (generated == m_generatedNumbers.cend() || !isNumberRule(rule))
+            continue;
+        const QVariant value = fieldValue(rule.fieldName);
+        if (value != generated.value() || value.toString().isEmpty())
+            continue;
+        const int index = fieldIndex(rule.fieldName);
+        if (index < 0)
+            continue;
+        const QString& field = m_fields.at(index).name;
+        const bool taken = !m_db.openQuery(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + m_tableName
+                                               + QStringLiteral(" WHERE ") + field + QStringLiteral(" = :") + field,
+                                           {{field, value}})
+                                ->isEmpty();
+        if (taken)
+            applyRuleNoting(rule);
+    }
 }
 
 bool TQZQuery::SaveRecord()
@@ -218,6 +253,20 @@ bool TQZQuery::SaveRecord()
     const QStringList keyColumns = cachedKeyColumns();
     if (keyColumns.isEmpty())
         return saveThroughUpdateObject();
+    // Several seats may save new records at once: while this one's numbers
+    // are made sure of and its row written, no other seat writes the table.
+    std::unique_ptr<TransactionGuard> numbering;
+    if (isNew && !m_generatedNumbers.isEmpty() && !m_tableName.isEmpty()) {
+        try {
+            numbering = std::make_unique<TransactionGuard>(m_db);
+            m_db.lockTableForWriting(m_tableName);
+            renumberTakenNumbers();
+        } catch (const DatabaseError&) {
+            numbering.reset();
+            ShowWarningMessage(QStringLiteral("数据保存过程发生错误"));
+            throw SilentAbort();
+        }
+    }
     const QVariantList& keyValues = isNew ? m_buffer : m_oldValues;
     const KeyCondition key = keyConditionOf(keyColumns, [&](const QString& column) {
         const int index = fieldIndex(column);
@@ -231,10 +280,14 @@ bool TQZQuery::SaveRecord()
     WriteBackResult result = WriteBackResult::Saved;
     try {
         result = writeBack(m_db, m_tableName, key, isNew, values);
+        if (numbering && result == WriteBackResult::Saved)
+            numbering->commit();
     } catch (const DatabaseError&) {
+        numbering.reset();
         ShowWarningMessage(QStringLiteral("数据保存过程发生错误"));
         throw SilentAbort();
     }
+    numbering.reset();
     switch (result) {
     case WriteBackResult::Saved:
         break;

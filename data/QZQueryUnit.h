@@ -250,6 +250,8 @@ private:
     void finishEditing();
     void abandonEditing();
     bool saveThroughUpdateObject();
+    bool applyRuleNoting(const TInsertData& rule);
+    void renumberTakenNumbers();
     void trackFooterSums() const;
     QStringList cachedKeyColumns() const;
     void scheduleReading();
@@ -289,6 +291,9 @@ private:
     bool m_bof = true;
     QVariantList m_buffer;
     QVariantList m_oldValues;
+    // The numbers the insert rules gave the new record, by field: a number
+    // another seat has taken meanwhile is worked out again at the save.
+    QHash<QString, QVariant> m_generatedNumbers;
     QString m_lastAcceptedWarning;
     bool m_silent = false;
     bool m_skipConfirmation = false;

@@ -94,7 +94,9 @@ WriteBackResult writeBack(Database& db, const QString& table, const KeyCondition
         // The key's parameters are named "OLD_" + column, apart from the new values.
         for (auto it = key.params.cbegin(); it != key.params.cend(); ++it)
             assignments.params.insert(it.key(), it.value());
-        db.execute(updateStatement(table, assignments.names, key.bound), assignments.params);
+        // Another seat may delete the row between the read above and this write.
+        if (db.execute(updateStatement(table, assignments.names, key.bound), assignments.params) == 0)
+            return WriteBackResult::Vanished;
     }
     transaction.commit();
     return WriteBackResult::Saved;

@@ -130,4 +130,38 @@ QString unquoteSqlString(const QString& literal)
     return inner;
 }
 
+static bool isWordAt(const QString& sql, int i, QLatin1String word)
+{
+    const int end = i + int(word.size());
+    return (i == 0 || sql.at(i - 1).isSpace()) && end < sql.size() && sql.at(end).isSpace()
+           && QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+QString withoutFinalOrder(const QString& sql)
+{
+    int depth = 0;
+    QChar quote;
+    int orderAt = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && isWordAt(sql, i, QLatin1String("ORDER"))) {
+            orderAt = i;
+        } else if (depth == 0 && orderAt >= 0 && isWordAt(sql, i, QLatin1String("LIMIT"))) {
+            return sql;
+        }
+    }
+    return orderAt > 0 ? sql.left(orderAt) : sql;
+}
+
 } // namespace qz

@@ -36,4 +36,9 @@ QList<SqlToken> tokenizeSql(const QString& sql);
 // The text a string literal token stands for.
 QString unquoteSqlString(const QString& literal);
 
+// The statement without its closing ORDER BY, for counts and sums: order does
+// not change them, and an ordered scan of a large table costs a lookup per row.
+// A statement whose ORDER BY is followed by a LIMIT comes back whole.
+QString withoutFinalOrder(const QString& sql);
+
 } // namespace qz

@@ -373,14 +373,8 @@ std::unique_ptr<RowStream> SqliteDatabase::openRowStream(const QString& statemen
 {
     requireOpen();
     const TranslatedStatement translated = m_translator.translate(statement);
-    const SchemaDescription& schema = SchemaDescription::standard();
-    QVariantList values;
-    for (const QString& name : translated.parameters) {
-        const ColumnDef* column = schema.findColumn(parameterColumnName(name), translated.tables);
-        values.append(storedParameterValue(parameterValue(params, name), column));
-    }
-    return std::make_unique<SqliteRowStream>(databaseFilePath(m_directory), translated, values, m_busyTimeoutMs,
-                                             m_registry);
+    return std::make_unique<SqliteRowStream>(databaseFilePath(m_directory), translated,
+                                             boundValues(translated, params), m_busyTimeoutMs, m_registry);
 }
 
 QStringList SqliteDatabase::tableNames()
@@ -437,6 +431,16 @@ void SqliteDatabase::rollback()
     const QString savepoint = QStringLiteral("qz_level_%1").arg(m_depth);
     execute(QStringLiteral("ROLLBACK TO ") + savepoint);
     execute(QStringLiteral("RELEASE ") + savepoint);
+}
+
+void SqliteDatabase::lockTableForWriting(const QString& table)
+{
+    const TableDef* def = SchemaDescription::standard().table(table);
+    if (!def || m_depth == 0)
+        throw DatabaseError(QStringLiteral("不能锁定表 %1").arg(table));
+    // A write that changes nothing still makes this transaction the writer.
+    const QString column = def->columns.first().name;
+    execute(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 0").arg(def->name, column));
 }
 
 void SqliteDatabase::snapshotTo(const QString& filePath)

@@ -45,7 +45,7 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // Opens the folder's file again after close(), as the constructor did;
     // those holding this connection keep it. Raises as the constructor does.
-    void reopen();
+    void reopen() override;
 
     QString directory() const override { return m_directory; }
     bool isOpen() const override;
@@ -63,6 +63,8 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return m_depth > 0; }
+    // The whole file takes one writer at a time: this makes the transaction it.
+    void lockTableForWriting(const QString& table) override;
 
     void snapshotTo(const QString& filePath) override;
 

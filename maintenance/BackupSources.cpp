@@ -1,7 +1,9 @@
 #include "maintenance/BackupSources.h"
 
+#include "common/Clock.h"
 #include "data/Database.h"
 #include "data/EngineError.h"
+#include "data/ServerAddress.h"
 #include "data/SqliteDatabase.h"
 #include "maintenance/BackupFormat.h"
 
@@ -95,6 +97,19 @@ bool collectBackupSources(const QString& source, bool sourceIsDirectory, const Q
         ArchiveSource entry{path, path, file.lastModified(), file.size()};
         if (!databaseFile.isEmpty() && file.canonicalFilePath() == databaseFile
             && !takeSnapshot(*snapshotDatabase, file, snapshotDirectory, entry, failure))
+            return false;
+        files.append(entry);
+    }
+    // A database on a server has no file in the folder: its rows, taken as
+    // of one moment, are stored under the database file's name, so that a
+    // restore finds them where a desktop database's file would be.
+    if (snapshotDatabase && isServerAddress(snapshotDatabase->directory()) && sourceIsDirectory) {
+        const QFileInfo file(SqliteDatabase::databaseFilePath(source));
+        ArchiveSource entry{file.absoluteFilePath(), file.absoluteFilePath(), clockNow(), 0};
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](const ArchiveSource& s) { return s.name == entry.name; }),
+                    files.end());
+        if (!takeSnapshot(*snapshotDatabase, file, snapshotDirectory, entry, failure))
             return false;
         files.append(entry);
     }

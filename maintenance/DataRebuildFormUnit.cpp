@@ -1,5 +1,7 @@
 #include "maintenance/DataRebuildFormUnit.h"
 
+#include "maintenance/ServerMaintenance.h"
+
 #include "common/AppErrors.h"
 #include "common/MessageRoutines.h"
 #include "common/RunWideValues.h"
@@ -99,6 +101,10 @@ void TDataRebuildForm::Button_okClick()
 {
     if (m_repairing)
         return;
+    if (maintainedByServer(database())) {
+        ShowWarningMessage(serverMaintainedText());
+        return;
+    }
     if (makeSafetyCopy())
         repair();
 }

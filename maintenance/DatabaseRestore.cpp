@@ -3,11 +3,13 @@
 #include "common/MessageRoutines.h"
 #include "data/DatabaseSwap.h"
 #include "data/EngineError.h"
+#include "data/ServerSnapshot.h"
 #include "data/SqliteDatabase.h"
 #include "data/SqliteSupport.h"
 #include "maintenance/QZbackupUnit.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -133,6 +135,24 @@ bool restoreDatabase(const QString& archive, const QString& databaseDirectory, T
                                                             : TQZBackupFile::errorCodeText(3));
         return false;
     });
+}
+
+bool restoreServerDatabase(const QString& archive, const QString& localDirectory, const QString& address,
+                           TQZBackupFile& archiveReader)
+{
+    if (!restoreDatabase(archive, localDirectory, archiveReader))
+        return false;
+    const QString file = SqliteDatabase::databaseFilePath(localDirectory);
+    bool copied = false;
+    try {
+        copyDesktopFileToServer(file, address);
+        copied = true;
+    } catch (const EngineError& e) {
+        ShowErrorMessage(QStringLiteral("数据恢复失败, 服务器上的数据没有改变: %1").arg(e.message()));
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+    return copied;
 }
 
 } // namespace qz

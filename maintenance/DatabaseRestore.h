@@ -22,6 +22,14 @@ QString restoreInUseText();
 // through the message routines. True once the restored files are in place.
 bool restoreDatabase(const QString& archive, const QString& databaseDirectory, TQZBackupFile& archiveReader);
 
+// The same for a database on a server: the archive's files go into the
+// alias's local folder as above, then the rows of its database replace the
+// server's in one transaction, and the database file is removed from the
+// folder again. A failure of the rows leaves the server as it was and says
+// so. True once the server holds the restored rows.
+bool restoreServerDatabase(const QString& archive, const QString& localDirectory, const QString& address,
+                           TQZBackupFile& archiveReader);
+
 // How long each part of a restore took, for the figures of a benchmark.
 struct RestorePhases {
     qint64 stagedMs = 0;

@@ -14,6 +14,7 @@ public:
     // (VACUUM), which keeps every row of every table, SYS_BACK_TABLE's too.
     // Raises the engine's error when the file cannot be rewritten (another
     // connection reading, a full disk); the file then stays as it was.
+    // A database on a server is left to the server, which keeps its own.
     void PackAllTables();
 };
 

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libsqlite3-dev sqlite3
+  libpq-dev postgresql-15
   libcups2-dev libzip-dev libxlsxwriter-dev libjpeg62-turbo-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-xlwt

@@ -60,6 +60,30 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"SELECT * FROM QZ_CLIENT_TABLE A, QZ_FAST_NAME_TABLE B WHERE A.FAST_NAME = B.FAST_NAME",
                         "SELECT * FROM QZ_CLIENT_TABLE A, QZ_FAST_NAME_TABLE B WHERE A.FAST_NAME = B.FAST_NAME"}));
 
+class ServerTranslation : public testing::TestWithParam<TranslationCase> {};
+
+TEST_P(ServerTranslation, WritesWhatTheServerReadsDifferently)
+{
+    const DialectTranslator translator(DialectTarget::Server);
+    EXPECT_EQ(translator.translate(QString::fromUtf8(GetParam().statement)).sql.toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ServerTranslation,
+    testing::Values(
+        TranslationCase{"SELECT * FROM QZ_CLIENT_TABLE WHERE CREATE_DATE >= '03/01/2026' AND CLIENT_NAME LIKE :NAME",
+                        "SELECT * FROM QZ_CLIENT_TABLE WHERE CREATE_DATE >= DATE '2026-03-01' AND CLIENT_NAME ILIKE $1 ESCAPE '' ORDER BY CLIENT_RECORD_ID"},
+        TranslationCase{"SELECT MAX(SubString(CLIENT_ORDER_ID FROM 7 FOR 10)) From QZ_CLIENT_TABLE WHERE SubString(CLIENT_ORDER_ID FROM 1 FOR 6 )= '202603'",
+                        "SELECT MAX(substr(CLIENT_ORDER_ID , 7 , 10)) From QZ_CLIENT_TABLE WHERE substr(CLIENT_ORDER_ID , 1 , 6 )= '202603'"},
+        TranslationCase{"SELECT EXTRACT(YEAR FROM DATE_FIELD1) FROM QZ_CLIENT_TABLE ORDER BY DATE_FIELD1 DESC, CLIENT_NAME",
+                        "SELECT CAST(EXTRACT(YEAR FROM DATE_FIELD1) AS INTEGER) FROM QZ_CLIENT_TABLE ORDER BY DATE_FIELD1 DESC NULLS LAST, CLIENT_NAME NULLS FIRST"},
+        TranslationCase{"UPDATE QZ_CLIENT_TABLE SET DATE_FIELD1 = '', FAST_MONEY = '', CLIENT_NAME = 'a  ' WHERE CLIENT_POSTCODE = 310000",
+                        "UPDATE QZ_CLIENT_TABLE SET DATE_FIELD1 = NULL, FAST_MONEY = NULL, CLIENT_NAME = 'a' WHERE CLIENT_POSTCODE = '310000'"},
+        TranslationCase{"SELECT \"CLIENT_NAME\", \"其它\" FROM \"QZ_CLIENT_TABLE\" WHERE CLIENT_NAME LIKE '%' || :N || '%' ORDER BY 1",
+                        "SELECT CLIENT_NAME, \"其它\" FROM QZ_CLIENT_TABLE WHERE CLIENT_NAME ILIKE '%' || $1 || '%' ORDER BY 1 NULLS FIRST"},
+        TranslationCase{"SELECT * FROM SYS_USER_TABLE WHERE USE_ID IN (SELECT USE_ID FROM SYS_RIGHT_TABLE ORDER BY USE_ID) LIMIT 5",
+                        "SELECT * FROM SYS_USER_TABLE WHERE USE_ID IN (SELECT USE_ID FROM SYS_RIGHT_TABLE ORDER BY USE_ID NULLS FIRST) LIMIT 5"}));
+
 TEST(Translation, ListsParametersInPlaceholderOrderAndTheTablesNamed)
 {
     const DialectTranslator translator;

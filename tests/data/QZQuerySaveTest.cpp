@@ -391,3 +391,55 @@ TEST_F(QuerySave, GridsAreDisabledExactlyWhileEditing)
                                               TQZQuery::State::Insert, TQZQuery::State::Browse,
                                               TQZQuery::State::Closed}));
 }
+
+TEST_F(QuerySave, TwoSeatsSavingNewRecordsNeverShareAGeneratedNumber)
+{
+    // The second seat: its own connection, the same rules, the order number
+    // check off, so that only the save itself keeps the numbers apart.
+    auto otherConnection = t.openAnother();
+    const ClientRules unchecked(formValues(), true, false);
+    auto other = std::make_unique<TQZQuery>(*otherConnection, QStringLiteral("Query"));
+    other->setTableName(QStringLiteral("QZ_CLIENT_TABLE"));
+    other->setUpdateStatements({}, clientModifySql(), {});
+    other->setFormValues(formValues());
+    other->SetInsertRules(unchecked.inserts);
+    other->SetCheckRules(unchecked.checks);
+    query->SetCheckRules(unchecked.checks);
+    query->OpenQuery();
+    other->OpenQuery();
+
+    // Both start a record in the same month and are handed the same order number.
+    ASSERT_TRUE(query->AppendRecord());
+    now = now.addSecs(1);
+    ASSERT_TRUE(other->AppendRecord());
+    EXPECT_EQ(query->fieldText(QStringLiteral("CLIENT_ORDER_ID")), QStringLiteral("2024030001"));
+    EXPECT_EQ(other->fieldText(QStringLiteral("CLIENT_ORDER_ID")), QStringLiteral("2024030001"));
+    ASSERT_TRUE(other->SaveRecord());
+    ASSERT_TRUE(query->SaveRecord());
+    EXPECT_EQ(query->fieldText(QStringLiteral("CLIENT_ORDER_ID")), QStringLiteral("2024030002"));
+
+    // A number the person typed is theirs: it is not replaced behind their back.
+    ASSERT_TRUE(query->AppendRecord());
+    query->setFieldValue(QStringLiteral("CLIENT_ORDER_ID"), QStringLiteral("2024030001"));
+    now = now.addSecs(1);
+    ASSERT_TRUE(query->SaveRecord());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_RECORD_ID, CLIENT_ORDER_ID FROM QZ_CLIENT_TABLE")),
+              (QList<QStringList>{{QStringLiteral("240305102030"), QStringLiteral("2024030002")},
+                                  {QStringLiteral("240305102031"), QStringLiteral("2024030001")},
+                                  {QStringLiteral("240305102032"), QStringLiteral("2024030001")}}));
+    EXPECT_TRUE(port.messages().isEmpty()) << port.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(QuerySave, ARowDeletedByAnotherSeatBetweenReadAndWriteIsReportedVanished)
+{
+    addClient(QStringLiteral("R1"), QStringLiteral("甲"));
+    query->OpenQuery();
+    query->EditRecord();
+    query->setFieldValue(QStringLiteral("CLIENT_NAME"), QStringLiteral("甲改"));
+    auto otherSeat = t.openAnother();
+    otherSeat->execute(QStringLiteral("DELETE FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'R1'"));
+    EXPECT_FALSE(query->SaveRecord());
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("该记录已被其它用户删除或在其它窗口被删除")});
+    EXPECT_EQ(query->state(), TQZQuery::State::Edit);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE")).isEmpty());
+}

@@ -119,7 +119,7 @@ protected:
 
 TEST_F(RebuildWindow, CancellingTheFolderChoiceRepairsNothing)
 {
-    const int indexRoot = rootPageOf(t.db(), indexesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE")).first());
+    const int indexRoot = rootPageOf(t.sqlite(), indexesOf(t.sqlite(), QStringLiteral("QZ_CLIENT_TABLE")).first());
     damageAndOpen({indexRoot});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("数据修复管理窗口"));
     EXPECT_EQ(form->HelpContext, 30);
@@ -144,8 +144,8 @@ TEST_F(RebuildWindow, CancellingTheFolderChoiceRepairsNothing)
 
 TEST_F(RebuildWindow, RepairsAnOverwrittenIndexAfterTheSafetyCopy)
 {
-    const QStringList indexes = indexesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE"));
-    damageAndOpen({rootPageOf(t.db(), indexes.first()), rootPageOf(t.db(), indexes.last())});
+    const QStringList indexes = indexesOf(t.sqlite(), QStringLiteral("QZ_CLIENT_TABLE"));
+    damageAndOpen({rootPageOf(t.sqlite(), indexes.first()), rootPageOf(t.sqlite(), indexes.last())});
 
     pressRepair(chosen.path());
 
@@ -165,7 +165,7 @@ TEST_F(RebuildWindow, RepairsAnOverwrittenIndexAfterTheSafetyCopy)
 
 TEST_F(RebuildWindow, AFailedSafetyCopyRepairsNothing)
 {
-    const int indexRoot = rootPageOf(t.db(), indexesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE")).first());
+    const int indexRoot = rootPageOf(t.sqlite(), indexesOf(t.sqlite(), QStringLiteral("QZ_CLIENT_TABLE")).first());
     // A pipe in the database folder cannot be copied.
     const QString pipe = QDir(t.dataDirectory()).filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -182,7 +182,7 @@ TEST_F(RebuildWindow, AFailedSafetyCopyRepairsNothing)
 
 TEST_F(RebuildWindow, LossesComeUpInTheMessageList)
 {
-    const QList<int> leaves = leafPagesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE"));
+    const QList<int> leaves = leafPagesOf(t.sqlite(), QStringLiteral("QZ_CLIENT_TABLE"));
     damageAndOpen({leaves.at(leaves.size() / 2)});
 
     pressRepair(chosen.path());

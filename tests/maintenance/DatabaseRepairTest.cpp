@@ -70,10 +70,10 @@ protected:
 
 TEST_F(Repair, OverwrittenIndexPagesAreRebuiltAndEveryRowKept)
 {
-    const QStringList indexes = indexesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE"));
+    const QStringList indexes = indexesOf(t.sqlite(), QStringLiteral("QZ_CLIENT_TABLE"));
     ASSERT_GE(indexes.size(), 2);
-    QList<int> pages{rootPageOf(t.db(), indexes.at(0))};
-    pages += leafPagesOf(t.db(), indexes.at(1)).mid(1, 2);
+    QList<int> pages{rootPageOf(t.sqlite(), indexes.at(0))};
+    pages += leafPagesOf(t.sqlite(), indexes.at(1)).mid(1, 2);
     t.closeConnection();
     for (int page : pages)
         overwritePage(databaseFile(), page, '\xAB');
@@ -108,7 +108,7 @@ TEST_F(Repair, OverwrittenIndexPagesAreRebuiltAndEveryRowKept)
 
 TEST_F(Repair, AnOverwrittenTablePageLosesOnlyItsOwnRowsAndSaysHowManyWereSaved)
 {
-    const QList<int> leaves = leafPagesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE"));
+    const QList<int> leaves = leafPagesOf(t.sqlite(), QStringLiteral("QZ_CLIENT_TABLE"));
     ASSERT_GT(leaves.size(), 10);
     t.closeConnection();
     overwritePage(databaseFile(), leaves.at(leaves.size() / 2), '\xCD');
@@ -136,7 +136,7 @@ TEST_F(Repair, RowsTheDefinitionRefusesAreListedWithTheirKeys)
 {
     // A definition the stored rows break, as an interrupted change of the
     // table could leave it: DATE_FIELD1 may no longer be empty.
-    sqlite3* handle = t.db().handle();
+    sqlite3* handle = t.sqlite().handle();
     runSqlite(handle, "PRAGMA writable_schema=ON");
     runSqlite(handle, "UPDATE sqlite_schema SET sql = replace(sql, 'DATE_FIELD1 TEXT,', 'DATE_FIELD1 TEXT NOT NULL,') "
                       "WHERE name = 'QZ_CLIENT_TABLE'");
@@ -175,7 +175,7 @@ TEST_F(Repair, ASoundDatabaseIsLeftAsItIs)
 
 TEST_F(Repair, AnotherOpenConnectionRefusesTheRepair)
 {
-    const QList<int> leaves = leafPagesOf(t.db(), QStringLiteral("QZ_CLIENT_TABLE"));
+    const QList<int> leaves = leafPagesOf(t.sqlite(), QStringLiteral("QZ_CLIENT_TABLE"));
     t.closeConnection();
     overwritePage(databaseFile(), leaves.at(3), '\xCD');
     const QByteArray hash = fileHash(databaseFile());

@@ -50,7 +50,7 @@ TEST(PackTable, ShrinksTheFileAndKeepsEveryRow)
     EXPECT_EQ(rowsOf(t.db(), records), recordsBefore);
     EXPECT_EQ(rowsOf(t.db(), backups), backupsBefore);
     EXPECT_EQ(backupsBefore.size(), 3);
-    EXPECT_EQ(integrityOf(t.db()), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(integrityOf(t.sqlite()), QStringList{QStringLiteral("ok")});
 }
 
 TEST(PackTable, AFailingPackRaisesTheEngineErrorAndChangesNothing)

@@ -62,7 +62,7 @@ TEST_F(SafetyCopy, HoldsTheRowsStillInTheLogAndEveryOtherFile)
 {
     // Rows committed but not yet folded back into the file: no checkpoint
     // runs, so a copy of the file alone would miss them.
-    runSqlite(t.db().handle(), "PRAGMA wal_autocheckpoint=0");
+    runSqlite(t.sqlite().handle(), "PRAGMA wal_autocheckpoint=0");
     fillClientRecords(t.db(), 500);
     ASSERT_TRUE(QFileInfo(SqliteDatabase::databaseFilePath(t.dataDirectory()) + QStringLiteral("-wal")).size() > 0);
     // A staging folder a killed repair left is no part of the database.

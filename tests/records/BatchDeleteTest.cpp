@@ -88,7 +88,7 @@ private:
     ScopedMessagePort m_scope;
 
 protected:
-    std::unique_ptr<SqliteDatabase> other;
+    std::unique_ptr<Database> other;
     std::unique_ptr<TQZQuery> list;
 };
 

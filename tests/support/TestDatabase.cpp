@@ -1,8 +1,12 @@
 #include "support/TestDatabase.h"
 
 #include "data/DatabaseSetup.h"
+#include "data/OpenDatabase.h"
+#include "support/TestServer.h"
 
 #include <QDir>
+
+#include <stdexcept>
 
 namespace qz::test {
 
@@ -10,8 +14,38 @@ TestDatabase::TestDatabase()
     : m_root(m_dir.path())
 {
     qputenv("QZ_CONFIG_DIR", QFile::encodeName(configDirectory()));
-    createDeliveredDatabase(dataDirectory());
-    m_db = std::make_unique<SqliteDatabase>(dataDirectory());
+    if (testOnServer()) {
+        QDir().mkpath(dataDirectory());
+        m_address = createTestServerDatabase();
+    } else {
+        createDeliveredDatabase(dataDirectory());
+    }
+    m_db = openDatabase(target());
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_db.reset();
+    if (onServer()) {
+        try {
+            dropTestServerDatabase(m_address);
+        } catch (...) {
+            // The cluster goes as a whole when the run ends.
+        }
+    }
+}
+
+QString TestDatabase::target() const
+{
+    return onServer() ? m_address : dataDirectory();
+}
+
+SqliteDatabase& TestDatabase::sqlite()
+{
+    auto* desktop = dynamic_cast<SqliteDatabase*>(m_db.get());
+    if (!desktop)
+        throw std::logic_error("a desktop database test ran against the server");
+    return *desktop;
 }
 
 QString TestDatabase::dataDirectory() const
@@ -24,9 +58,9 @@ QString TestDatabase::configDirectory() const
     return QDir(m_root).filePath(QStringLiteral("config"));
 }
 
-std::unique_ptr<SqliteDatabase> TestDatabase::openAnother() const
+std::unique_ptr<Database> TestDatabase::openAnother() const
 {
-    return std::make_unique<SqliteDatabase>(dataDirectory());
+    return openDatabase(target());
 }
 
 void insertSampleUsers(Database& db)

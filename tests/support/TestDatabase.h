@@ -8,24 +8,33 @@
 
 namespace qz::test {
 
-// A fresh delivered database in a temporary folder, with its own
-// configuration folder, removed again when the test ends.
+// A fresh delivered database with its own configuration folder, removed again
+// when the test ends: a desktop database in a temporary folder, or, when the
+// test program runs against the server (support/TestServer.h), a database of
+// its own on the test cluster.
 class TestDatabase {
 public:
     TestDatabase();
+    ~TestDatabase();
 
     const QString& root() const { return m_root; }
     QString dataDirectory() const;
     QString configDirectory() const;
-    SqliteDatabase& db() { return *m_db; }
-    // Opens a second connection on the same file.
-    std::unique_ptr<SqliteDatabase> openAnother() const;
+    // What an alias names for this database: the server address or the data folder.
+    QString target() const;
+    bool onServer() const { return !m_address.isEmpty(); }
+    Database& db() { return *m_db; }
+    // The desktop connection, for tests of the desktop database itself.
+    SqliteDatabase& sqlite();
+    // Opens a second connection on the same database.
+    std::unique_ptr<Database> openAnother() const;
     void closeConnection() { m_db.reset(); }
 
 private:
     QTemporaryDir m_dir;
     QString m_root;
-    std::unique_ptr<SqliteDatabase> m_db;
+    QString m_address;
+    std::unique_ptr<Database> m_db;
 };
 
 // Three users: G001 张三 (system user, password "123"), G002 李四 (stopped,

@@ -1,0 +1,222 @@
+#include "data/PostgresDatabase.h"
+
+#include "data/ParameterBinding.h"
+#include "data/PostgresRowStream.h"
+#include "data/ServerSnapshot.h"
+
+#include <QSet>
+
+#include <libpq-fe.h>
+
+namespace qz {
+
+namespace {
+
+// The rows of a statement already read whole from the server.
+class ServerCursor final : public ResultCursor {
+public:
+    ServerCursor(PgResult result, QList<std::optional<ColumnKind>> kinds)
+        : m_result(std::move(result))
+        , m_kinds(std::move(kinds))
+        , m_rows(PQntuples(m_result.get()))
+    {
+    }
+
+    bool next(QList<QVariant>& values) override
+    {
+        if (m_row >= m_rows)
+            return false;
+        for (int i = 0; i < m_kinds.size(); ++i)
+            values.append(typedServerCell(m_result.get(), m_row, i, m_kinds.at(i)));
+        ++m_row;
+        return true;
+    }
+
+private:
+    PgResult m_result;
+    QList<std::optional<ColumnKind>> m_kinds;
+    int m_rows = 0;
+    int m_row = 0;
+};
+
+QString notSystemDatabase(const QString& address, const QString& found)
+{
+    return QStringLiteral("服务器上的数据库不是本系统的数据库(%1): %2").arg(found, address);
+}
+
+void requireSystemTables(pg_conn* connection, const QString& address)
+{
+    const PgResult result = runServer(connection,
+                                      QStringLiteral("SELECT upper(table_name) FROM information_schema.tables "
+                                                     "WHERE table_schema = current_schema()"));
+    QSet<QString> present;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        present.insert(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
+    QStringList missing;
+    for (const TableDef& table : SchemaDescription::standard().tables())
+        if (!present.contains(table.name.toUpper()))
+            missing.append(table.name);
+    if (missing.isEmpty())
+        return;
+    const QString found = missing.size() == SchemaDescription::standard().tables().size()
+                              ? QStringLiteral("没有本系统的表")
+                              : QStringLiteral("缺少 %1 个表: %2").arg(missing.size()).arg(missing.mid(0, 3).join(QStringLiteral(", ")));
+    throw EngineError(EngineErrors::databaseUnavailable(notSystemDatabase(address, found)));
+}
+
+} // namespace
+
+PostgresDatabase::PostgresDatabase(const QString& address)
+    : m_address(address)
+{
+    reopen();
+}
+
+PostgresDatabase::~PostgresDatabase()
+{
+    close();
+}
+
+void PostgresDatabase::reopen()
+{
+    close();
+    PgConnection connection = connectServer(m_address);
+    requireSystemTables(connection.get(), m_address);
+    m_connection = std::move(connection);
+}
+
+bool PostgresDatabase::isOpen() const
+{
+    return m_connection != nullptr;
+}
+
+void PostgresDatabase::close()
+{
+    if (m_registry)
+        m_registry->closeAll();
+    m_connection.reset();
+    m_depth = 0;
+}
+
+void PostgresDatabase::requireOpen()
+{
+    if (!m_connection)
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
+    // A connection lost between transactions is made again: the server may
+    // have restarted meanwhile. Inside one, the work is gone and says so.
+    if (PQstatus(m_connection.get()) != CONNECTION_OK && m_depth == 0)
+        m_connection = connectServer(m_address);
+}
+
+PgResult PostgresDatabase::run(const TranslatedStatement& translated, const QVariantMap& params,
+                               const QString& original)
+{
+    requireOpen();
+    return runServer(m_connection.get(), translated.sql, boundValues(translated, params), original);
+}
+
+std::unique_ptr<ResultSet> PostgresDatabase::openQuery(const QString& statement, const QVariantMap& params)
+{
+    const TranslatedStatement translated = m_translator.translate(statement);
+    PgResult result = run(translated, params, statement);
+    QStringList names;
+    QList<std::optional<ColumnKind>> kinds;
+    describeServerColumns(result.get(), translated.tables, names, kinds);
+    auto cursor = std::make_unique<ServerCursor>(std::move(result), kinds);
+    return std::make_unique<ResultSet>(std::move(cursor), names, kinds, m_registry);
+}
+
+int PostgresDatabase::execute(const QString& statement, const QVariantMap& params)
+{
+    const TranslatedStatement translated = m_translator.translate(statement);
+    const PgResult result = run(translated, params, statement);
+    return QByteArray(PQcmdTuples(result.get())).toInt();
+}
+
+std::unique_ptr<RowStream> PostgresDatabase::openRowStream(const QString& statement, const QVariantMap& params)
+{
+    requireOpen();
+    const TranslatedStatement translated = m_translator.translate(statement);
+    return std::make_unique<PostgresRowStream>(m_address, translated, boundValues(translated, params), m_registry);
+}
+
+QStringList PostgresDatabase::tableNames()
+{
+    requireOpen();
+    const PgResult result = runServer(m_connection.get(),
+                                      QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                                     "table_schema = current_schema() AND table_type = 'BASE TABLE'"));
+    QStringList names;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        const QString name = QString::fromUtf8(PQgetvalue(result.get(), row, 0));
+        const TableDef* table = SchemaDescription::standard().table(name);
+        names.append(table ? table->name : name);
+    }
+    names.sort();
+    return names;
+}
+
+void PostgresDatabase::closeAllDataSets()
+{
+    m_registry->closeAll();
+}
+
+void PostgresDatabase::beginTransaction()
+{
+    requireOpen();
+    runServer(m_connection.get(),
+              m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void PostgresDatabase::commit()
+{
+    if (!m_connection)
+        throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
+    if (m_depth <= 1) {
+        // Whatever happens to the COMMIT, the transaction is over on this side.
+        m_depth = 0;
+        runServer(m_connection.get(), QStringLiteral("COMMIT"));
+        return;
+    }
+    runServer(m_connection.get(), QStringLiteral("RELEASE SAVEPOINT qz_level_%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void PostgresDatabase::rollback()
+{
+    if (m_depth == 0 || !m_connection)
+        return;
+    if (PQstatus(m_connection.get()) != CONNECTION_OK || PQtransactionStatus(m_connection.get()) == PQTRANS_IDLE) {
+        m_depth = 0;
+        return;
+    }
+    if (m_depth == 1) {
+        m_depth = 0;
+        runServer(m_connection.get(), QStringLiteral("ROLLBACK"));
+        return;
+    }
+    --m_depth;
+    // Undoing to the savepoint also clears a failed statement's mark on the transaction.
+    runServer(m_connection.get(), QStringLiteral("ROLLBACK TO SAVEPOINT qz_level_%1").arg(m_depth));
+    runServer(m_connection.get(), QStringLiteral("RELEASE SAVEPOINT qz_level_%1").arg(m_depth));
+}
+
+void PostgresDatabase::lockTableForWriting(const QString& table)
+{
+    const TableDef* def = SchemaDescription::standard().table(table);
+    if (!def || m_depth == 0)
+        throw DatabaseError(QStringLiteral("不能锁定表 %1").arg(table));
+    requireOpen();
+    // Conflicts with itself and with every write, not with reads.
+    runServer(m_connection.get(), QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(def->name));
+}
+
+void PostgresDatabase::snapshotTo(const QString& filePath)
+{
+    requireOpen();
+    closeAllDataSets();
+    copyServerToDesktopFile(m_address, filePath);
+}
+
+} // namespace qz
