@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "data/ColumnGuards.h"
 #include "data/ResultSet.h"
+#include "data/SqlQuoting.h"
 
 #include <QDate>
 
@@ -173,9 +174,17 @@ PgParameters::PgParameters(const QVariantList& values)
             case QMetaType::Bool:
                 bytes = value.toBool() ? "true" : "false";
                 break;
-            default:
-                bytes = value.toString().toUtf8();
+            default: {
+                // Lone surrogates become U+FFFD, as the desktop database stores them.
+                const QString text = withoutLoneSurrogates(value.toString());
+                // The server's texts end at a NUL; the column checks refuse
+                // control characters, so a cut value must not slip past them.
+                if (text.contains(QChar(0)))
+                    throw EngineError(EngineErrors::valueTooWide(
+                        QStringLiteral("%1 文本中有控制字符").arg(QLatin1String(kTooWideMark))));
+                bytes = text.toUtf8();
                 break;
+            }
             }
             if (bytes.isNull())
                 bytes = QByteArray("");

@@ -67,8 +67,7 @@ TEST_F(QueryPending, ApplyUpdatesWritesTheDeferredDeletionsByKey)
 
 TEST_F(QueryPending, AFailedWriteKeepsEveryDeletionPendingWithItsMessage)
 {
-    t.db().execute(QStringLiteral("CREATE TRIGGER keep_r2 BEFORE DELETE ON QZ_CLIENT_TABLE "
-                                  "WHEN OLD.CLIENT_RECORD_ID = 'R2' BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    refuseRecordDeletes(t, QStringLiteral("OLD.CLIENT_RECORD_ID = 'R2'"));
     deleteCurrent(); // R1
     deleteCurrent(); // R2
     EXPECT_FALSE(query->ApplyUpdates());
@@ -78,7 +77,8 @@ TEST_F(QueryPending, AFailedWriteKeepsEveryDeletionPendingWithItsMessage)
     EXPECT_EQ(query->pendingDeletionCount(), 2);
     EXPECT_FALSE(t.db().inTransaction());
 
-    t.db().execute(QStringLiteral("DROP TRIGGER keep_r2"));
+    t.db().execute(t.onServer() ? QStringLiteral("DROP TRIGGER qz_test_refuse ON QZ_CLIENT_TABLE")
+                               : QStringLiteral("DROP TRIGGER qz_test_refuse"));
     EXPECT_TRUE(query->ApplyUpdates());
     EXPECT_EQ(stored(), (QStringList{"R3", "R4"}));
 }

@@ -213,8 +213,7 @@ TEST_F(QuerySave, DeleteAsksThenRemovesTheRowByItsKey)
 TEST_F(QuerySave, AFailedDeleteKeepsTheRowInTheList)
 {
     addClient(QStringLiteral("R1"), QStringLiteral("甲"));
-    t.db().execute(QStringLiteral(
-        "CREATE TEMP TRIGGER refuse_delete BEFORE DELETE ON QZ_CLIENT_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    refuseRecordDeletes(t);
     query->OpenQuery();
     query->setSkipConfirmation(true);
     EXPECT_THROW(query->DeleteRecord(), SilentAbort);

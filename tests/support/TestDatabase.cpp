@@ -63,6 +63,21 @@ std::unique_ptr<Database> TestDatabase::openAnother() const
     return openDatabase(target());
 }
 
+void refuseRecordDeletes(TestDatabase& t, const QString& condition)
+{
+    if (t.onServer()) {
+        t.db().execute(QStringLiteral("CREATE FUNCTION qz_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                      "IF %1 THEN RAISE EXCEPTION 'refused'; END IF; RETURN OLD; END $$")
+                           .arg(condition.isEmpty() ? QStringLiteral("TRUE") : condition));
+        t.db().execute(QStringLiteral("CREATE TRIGGER qz_test_refuse BEFORE DELETE ON QZ_CLIENT_TABLE FOR EACH ROW "
+                                      "EXECUTE FUNCTION qz_test_refuse()"));
+        return;
+    }
+    t.db().execute(QStringLiteral("CREATE TRIGGER qz_test_refuse BEFORE DELETE ON QZ_CLIENT_TABLE %1 BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END")
+                       .arg(condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition));
+}
+
 void insertSampleUsers(Database& db)
 {
     for (const char* row : {"('G001', '张三', '123', '是', '有效')", "('G002', '李四', 'pw', '否', '停用')",

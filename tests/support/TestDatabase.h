@@ -37,6 +37,11 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
+// Makes every DELETE of a record-table row that meets `condition` (written
+// over OLD, e.g. "OLD.CLIENT_RECORD_ID = 'R2'"; empty: every row) fail,
+// on either database, as a damaged disk or a foreign rule might.
+void refuseRecordDeletes(TestDatabase& t, const QString& condition = {});
+
 // Three users: G001 张三 (system user, password "123"), G002 李四 (stopped,
 // "pw") and G003 王五 ("abc").
 void insertSampleUsers(Database& db);
