@@ -3,6 +3,7 @@
 #include "data/ParameterBinding.h"
 #include "data/PostgresRowStream.h"
 #include "data/ServerSnapshot.h"
+#include "data/SqlTokenizer.h"
 
 #include <QSet>
 
@@ -204,12 +205,11 @@ void PostgresDatabase::rollback()
 
 void PostgresDatabase::lockTableForWriting(const QString& table)
 {
-    const TableDef* def = SchemaDescription::standard().table(table);
-    if (!def || m_depth == 0)
+    if (!isPlainSqlName(table) || m_depth == 0)
         throw DatabaseError(QStringLiteral("不能锁定表 %1").arg(table));
     requireOpen();
     // Conflicts with itself and with every write, not with reads.
-    runServer(m_connection.get(), QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(def->name));
+    runServer(m_connection.get(), QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
 }
 
 void PostgresDatabase::snapshotTo(const QString& filePath)

@@ -164,4 +164,16 @@ QString withoutFinalOrder(const QString& sql)
     return orderAt > 0 ? sql.left(orderAt) : sql;
 }
 
+bool isPlainSqlName(const QString& name)
+{
+    if (name.isEmpty() || name.at(0).isDigit())
+        return false;
+    for (const QChar c : name) {
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        if (!letter && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace qz

@@ -36,6 +36,10 @@ QList<SqlToken> tokenizeSql(const QString& sql);
 // The text a string literal token stands for.
 QString unquoteSqlString(const QString& literal);
 
+// Whether `name` is a plain table or column name (ASCII letters, digits and
+// '_', not starting with a digit), safe to write into a statement as it is.
+bool isPlainSqlName(const QString& name);
+
 // The statement without its closing ORDER BY, for counts and sums: order does
 // not change them, and an ordered scan of a large table costs a lookup per row.
 // A statement whose ORDER BY is followed by a LIMIT comes back whole.

@@ -5,6 +5,7 @@
 #include "data/ParameterBinding.h"
 #include "data/SqliteRowStream.h"
 #include "data/SqliteSupport.h"
+#include "data/SqlTokenizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -435,12 +436,10 @@ void SqliteDatabase::rollback()
 
 void SqliteDatabase::lockTableForWriting(const QString& table)
 {
-    const TableDef* def = SchemaDescription::standard().table(table);
-    if (!def || m_depth == 0)
+    if (!isPlainSqlName(table) || m_depth == 0)
         throw DatabaseError(QStringLiteral("不能锁定表 %1").arg(table));
     // A write that changes nothing still makes this transaction the writer.
-    const QString column = def->columns.first().name;
-    execute(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 0").arg(def->name, column));
+    execute(QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(table));
 }
 
 void SqliteDatabase::snapshotTo(const QString& filePath)
