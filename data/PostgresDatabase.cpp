@@ -96,6 +96,7 @@ void PostgresDatabase::close()
     if (m_registry)
         m_registry->closeAll();
     m_connection.reset();
+    m_prepared.clear();
     m_depth = 0;
 }
 
@@ -105,15 +106,90 @@ void PostgresDatabase::requireOpen()
         throw EngineError(EngineErrors::databaseUnavailable(QStringLiteral("数据库没有打开")));
     // A connection lost between transactions is made again: the server may
     // have restarted meanwhile. Inside one, the work is gone and says so.
-    if (PQstatus(m_connection.get()) != CONNECTION_OK && m_depth == 0)
+    if (PQstatus(m_connection.get()) != CONNECTION_OK && m_depth == 0) {
+        // A new session knows none of the old one's prepared statements.
+        m_prepared.clear();
         m_connection = connectServer(m_address);
+    }
+}
+
+namespace {
+
+bool isPreparable(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "DROP", "ALTER"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QByteArray PostgresDatabase::preparedName(const TranslatedStatement& translated, const PgParameters& parameters,
+                                          const QString& original)
+{
+    constexpr int kPreparedStatements = 64;
+    auto found = m_prepared.find(translated.sql);
+    if (found != m_prepared.end()) {
+        found->lastUse = ++m_uses;
+        return found->name;
+    }
+    if (m_prepared.size() >= kPreparedStatements) {
+        auto oldest = m_prepared.begin();
+        for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        runServer(m_connection.get(), QStringLiteral("DEALLOCATE ") + QString::fromLatin1(oldest->name));
+        m_prepared.erase(oldest);
+    }
+    const QByteArray name = "qz_s" + QByteArray::number(++m_names);
+    const QByteArray text = translated.sql.toUtf8();
+    const PgResult prepared(PQprepare(m_connection.get(), name.constData(), text.constData(), parameters.count(),
+                                      parameters.types()));
+    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        throw serverError(m_connection.get(), prepared.get(), original);
+    m_prepared.insert(translated.sql, Prepared{name, ++m_uses});
+    return name;
+}
+
+void PostgresDatabase::forgetPrepared()
+{
+    if (m_prepared.isEmpty())
+        return;
+    m_prepared.clear();
+    if (m_connection && PQstatus(m_connection.get()) == CONNECTION_OK)
+        runServer(m_connection.get(), QStringLiteral("DEALLOCATE ALL"));
 }
 
 PgResult PostgresDatabase::run(const TranslatedStatement& translated, const QVariantMap& params,
                                const QString& original)
 {
     requireOpen();
-    return runServer(m_connection.get(), translated.sql, boundValues(translated, params), original);
+    const QVariantList values = boundValues(translated, params);
+    if (!isPreparable(translated.sql)) {
+        PgResult result = runServer(m_connection.get(), translated.sql, values, original);
+        if (changesSchema(translated.sql))
+            forgetPrepared();
+        return result;
+    }
+    const PgParameters parameters(values);
+    const QByteArray name = preparedName(translated, parameters, original);
+    PgResult result(PQexecPrepared(m_connection.get(), name.constData(), parameters.count(), parameters.values(),
+                                   parameters.lengths(), parameters.formats(), 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw serverError(m_connection.get(), result.get(), original);
+    return result;
 }
 
 std::unique_ptr<ResultSet> PostgresDatabase::openQuery(const QString& statement, const QVariantMap& params)

@@ -4,6 +4,8 @@
 #include "data/DialectTranslator.h"
 #include "data/PostgresSupport.h"
 
+#include <QHash>
+
 namespace qz {
 
 // The database on a PostgreSQL server, reached by a "postgresql://" address
@@ -46,12 +48,26 @@ public:
 private:
     void requireOpen();
     PgResult run(const TranslatedStatement& translated, const QVariantMap& params, const QString& original);
+    QByteArray preparedName(const TranslatedStatement& translated, const PgParameters& parameters,
+                            const QString& original);
+    void forgetPrepared();
+
+    // Reads and writes prepared once per connection by their translated
+    // text, the least recently used let go first: the server then parses
+    // and plans a single-row statement only once.
+    struct Prepared {
+        QByteArray name;
+        quint64 lastUse = 0;
+    };
 
     QString m_address;
     PgConnection m_connection;
     DialectTranslator m_translator{DialectTarget::Server};
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
     int m_depth = 0;
+    QHash<QString, Prepared> m_prepared;
+    quint64 m_uses = 0;
+    quint64 m_names = 0;
 };
 
 } // namespace qz

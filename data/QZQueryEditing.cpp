@@ -223,24 +223,34 @@ bool TQZQuery::applyRuleNoting(const TInsertData& rule)
 // until this save commits. A number the person typed is left to the checks.
 void TQZQuery::renumberTakenNumbers()
 {
+    // One statement asks after every generated number still in the record.
+    QList<const TInsertData*> candidates;
+    QStringList probes;
+    QVariantMap params;
     for (const TInsertData& rule : m_insertRules) {
         const auto generated = m_generatedNumbers.constFind(rule.fieldName.toUpper());
-        if (generated == m_generatedNumbers.cend() || !isNumberRule(rule))
-            continue;
-        const QVariant value = fieldValue(rule.fieldName);
-        if (value != generated.value() || value.toString().isEmpty())
-            continue;
         const int index = fieldIndex(rule.fieldName);
-        if (index < 0)
+        if (generated == m_generatedNumbers.cend() || !isNumberRule(rule) || index < 0)
+            continue;
+        const QVariant value = m_buffer.value(index);
+        if (value != generated.value() || value.toString().isEmpty() || params.contains(m_fields.at(index).name))
             continue;
         const QString& field = m_fields.at(index).name;
-        const bool taken = !m_db.openQuery(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + m_tableName
-                                               + QStringLiteral(" WHERE ") + field + QStringLiteral(" = :") + field,
-                                           {{field, value}})
-                                ->isEmpty();
-        if (taken)
-            applyRuleNoting(rule);
+        candidates.append(&rule);
+        probes.append(QStringLiteral("(SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE ") + field
+                      + QStringLiteral(" = :") + field + QLatin1Char(')'));
+        params.insert(field, value);
     }
+    if (candidates.isEmpty())
+        return;
+    auto taken = m_db.openQuery(QStringLiteral("SELECT ") + probes.join(QStringLiteral(", ")), params);
+    QList<const TInsertData*> renumber;
+    for (int i = 0; i < candidates.size(); ++i)
+        if (taken->value(i).toLongLong() > 0)
+            renumber.append(candidates.at(i));
+    taken.reset();
+    for (const TInsertData* rule : renumber)
+        applyRuleNoting(*rule);
 }
 
 bool TQZQuery::SaveRecord()
