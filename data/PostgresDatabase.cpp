@@ -97,6 +97,7 @@ void PostgresDatabase::close()
         m_registry->closeAll();
     m_connection.reset();
     m_prepared.clear();
+    m_pending.clear();
     m_depth = 0;
 }
 
@@ -176,20 +177,94 @@ PgResult PostgresDatabase::run(const TranslatedStatement& translated, const QVar
 {
     requireOpen();
     const QVariantList values = boundValues(translated, params);
+    const PgParameters parameters(values);
     if (!isPreparable(translated.sql)) {
-        PgResult result = runServer(m_connection.get(), translated.sql, values, original);
+        const QByteArray text = translated.sql.toUtf8();
+        PgResult result = pipeline(
+            [&](pg_conn* c) {
+                return PQsendQueryParams(c, text.constData(), parameters.count(), parameters.types(),
+                                         parameters.values(), parameters.lengths(), parameters.formats(), 0)
+                       == 1;
+            },
+            original);
         if (changesSchema(translated.sql))
             forgetPrepared();
         return result;
     }
-    const PgParameters parameters(values);
+    // Preparing happens outside a transaction's pipeline: a failed prepare
+    // must not cost the pending BEGIN.
+    if (!m_prepared.contains(translated.sql) && !m_pending.isEmpty())
+        pipeline({}, original);
     const QByteArray name = preparedName(translated, parameters, original);
-    PgResult result(PQexecPrepared(m_connection.get(), name.constData(), parameters.count(), parameters.values(),
-                                   parameters.lengths(), parameters.formats(), 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throw serverError(m_connection.get(), result.get(), original);
-    return result;
+    return pipeline(
+        [&](pg_conn* c) {
+            return PQsendQueryPrepared(c, name.constData(), parameters.count(), parameters.values(),
+                                       parameters.lengths(), parameters.formats(), 0)
+                   == 1;
+        },
+        original);
+}
+
+PgResult PostgresDatabase::runHere(const QString& sql, const QString& context)
+{
+    const QByteArray text = sql.toUtf8();
+    return pipeline(
+        [&](pg_conn* c) { return PQsendQueryParams(c, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; },
+        context.isEmpty() ? sql : context);
+}
+
+PgResult PostgresDatabase::pipeline(const std::function<bool(pg_conn*)>& send, const QString& context)
+{
+    pg_conn* c = m_connection.get();
+    const QStringList pending = std::exchange(m_pending, {});
+    if (pending.isEmpty() && !send)
+        return {};
+    if (PQenterPipelineMode(c) != 1)
+        throw serverError(c, nullptr, context);
+    QList<QByteArray> texts;
+    bool sent = true;
+    for (const QString& statement : pending) {
+        texts.append(statement.toUtf8());
+        sent = sent && PQsendQueryParams(c, texts.last().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    }
+    if (send)
+        sent = sent && send(c);
+    sent = sent && PQpipelineSync(c) == 1;
+    // Every result is read, up to the sync, so the connection is ready again.
+    PgResult last;
+    PgResult failure;
+    QString failedStatement;
+    const int statements = int(pending.size()) + (send ? 1 : 0);
+    for (int i = 0; sent && i < statements; ++i) {
+        PgResult result(PQgetResult(c));
+        if (!result)
+            break;
+        const ExecStatusType status = PQresultStatus(result.get());
+        while (PGresult* extra = PQgetResult(c))
+            PQclear(extra);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !failure) {
+            failedStatement = i < pending.size() ? pending.at(i) : context;
+            failure = std::move(result);
+        } else {
+            last = std::move(result);
+        }
+    }
+    if (sent) {
+        while (PGresult* rest = PQgetResult(c)) {
+            const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+            PQclear(rest);
+            if (sync)
+                break;
+        }
+    }
+    PQexitPipelineMode(c);
+    if (!sent)
+        throw serverError(c, nullptr, context);
+    if (failure)
+        throw serverError(c, failure.get(), failedStatement);
+    if (last && PQresultStatus(last.get()) == PGRES_EMPTY_QUERY)
+        throw EngineError(EngineErrorEntry{0, 0, 0, 1, QStringLiteral("语句为空 [%1]").arg(context)});
+    return last;
 }
 
 std::unique_ptr<ResultSet> PostgresDatabase::openQuery(const QString& statement, const QVariantMap& params)
@@ -220,9 +295,8 @@ std::unique_ptr<RowStream> PostgresDatabase::openRowStream(const QString& statem
 QStringList PostgresDatabase::tableNames()
 {
     requireOpen();
-    const PgResult result = runServer(m_connection.get(),
-                                      QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
-                                                     "table_schema = current_schema() AND table_type = 'BASE TABLE'"));
+    const PgResult result = runHere(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                                   "table_schema = current_schema() AND table_type = 'BASE TABLE'"));
     QStringList names;
     for (int row = 0; row < PQntuples(result.get()); ++row) {
         const QString name = QString::fromUtf8(PQgetvalue(result.get(), row, 0));
@@ -241,8 +315,7 @@ void PostgresDatabase::closeAllDataSets()
 void PostgresDatabase::beginTransaction()
 {
     requireOpen();
-    runServer(m_connection.get(),
-              m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth));
+    m_pending.append(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth));
     ++m_depth;
 }
 
@@ -253,30 +326,48 @@ void PostgresDatabase::commit()
     if (m_depth <= 1) {
         // Whatever happens to the COMMIT, the transaction is over on this side.
         m_depth = 0;
-        runServer(m_connection.get(), QStringLiteral("COMMIT"));
+        if (m_pending.value(0) == QLatin1String("BEGIN")) {
+            // Nothing was sent: there is nothing to commit.
+            m_pending.clear();
+            return;
+        }
+        runHere(QStringLiteral("COMMIT"));
         return;
     }
-    runServer(m_connection.get(), QStringLiteral("RELEASE SAVEPOINT qz_level_%1").arg(m_depth - 1));
     --m_depth;
+    const QString savepoint = QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth);
+    if (m_pending.contains(savepoint)) {
+        // Not sent yet, so nothing within it was either.
+        m_pending.erase(m_pending.begin() + m_pending.indexOf(savepoint), m_pending.end());
+        return;
+    }
+    m_pending.append(QStringLiteral("RELEASE SAVEPOINT qz_level_%1").arg(m_depth));
 }
 
 void PostgresDatabase::rollback()
 {
     if (m_depth == 0 || !m_connection)
         return;
-    if (PQstatus(m_connection.get()) != CONNECTION_OK || PQtransactionStatus(m_connection.get()) == PQTRANS_IDLE) {
+    if (m_depth == 1 || PQstatus(m_connection.get()) != CONNECTION_OK) {
+        const bool sent = m_pending.value(0) != QLatin1String("BEGIN");
+        m_pending.clear();
         m_depth = 0;
-        return;
-    }
-    if (m_depth == 1) {
-        m_depth = 0;
-        runServer(m_connection.get(), QStringLiteral("ROLLBACK"));
+        if (sent && PQstatus(m_connection.get()) == CONNECTION_OK
+            && PQtransactionStatus(m_connection.get()) != PQTRANS_IDLE)
+            runHere(QStringLiteral("ROLLBACK"));
         return;
     }
     --m_depth;
+    const QString savepoint = QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth);
+    if (m_pending.contains(savepoint)) {
+        m_pending.erase(m_pending.begin() + m_pending.indexOf(savepoint), m_pending.end());
+        return;
+    }
+    // What waits belongs inside the savepoint being undone.
+    m_pending.clear();
     // Undoing to the savepoint also clears a failed statement's mark on the transaction.
-    runServer(m_connection.get(), QStringLiteral("ROLLBACK TO SAVEPOINT qz_level_%1").arg(m_depth));
-    runServer(m_connection.get(), QStringLiteral("RELEASE SAVEPOINT qz_level_%1").arg(m_depth));
+    runHere(QStringLiteral("ROLLBACK TO SAVEPOINT qz_level_%1").arg(m_depth));
+    runHere(QStringLiteral("RELEASE SAVEPOINT qz_level_%1").arg(m_depth));
 }
 
 void PostgresDatabase::lockTableForWriting(const QString& table)
@@ -285,12 +376,13 @@ void PostgresDatabase::lockTableForWriting(const QString& table)
         throw DatabaseError(QStringLiteral("不能锁定表 %1").arg(table));
     requireOpen();
     // Conflicts with itself and with every write, not with reads.
-    runServer(m_connection.get(), QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+    runHere(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
 }
 
 void PostgresDatabase::snapshotTo(const QString& filePath)
 {
     requireOpen();
+    pipeline({}, filePath);
     closeAllDataSets();
     copyServerToDesktopFile(m_address, filePath);
 }

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace qz {
 
 // The database on a PostgreSQL server, reached by a "postgresql://" address
@@ -51,6 +53,11 @@ private:
     QByteArray preparedName(const TranslatedStatement& translated, const PgParameters& parameters,
                             const QString& original);
     void forgetPrepared();
+    // Sends the pending transaction statements, then `send` (which sends one
+    // statement more, or none), in one round trip; answers the last result
+    // and raises the first failure.
+    PgResult pipeline(const std::function<bool(pg_conn*)>& send, const QString& context);
+    PgResult runHere(const QString& sql, const QString& context = {});
 
     // Reads and writes prepared once per connection by their translated
     // text, the least recently used let go first: the server then parses
@@ -65,6 +72,9 @@ private:
     DialectTranslator m_translator{DialectTarget::Server};
     std::shared_ptr<DataSetRegistry> m_registry = std::make_shared<DataSetRegistry>();
     int m_depth = 0;
+    // BEGIN, SAVEPOINT and RELEASE wait here for the next statement, which
+    // takes them along: a save costs no round trip for them.
+    QStringList m_pending;
     QHash<QString, Prepared> m_prepared;
     quint64 m_uses = 0;
     quint64 m_names = 0;
