@@ -3,6 +3,7 @@
 // The record list and the record saves as the main window's query does them,
 // measured the same way on either database.
 
+#include "common/AppErrors.h"
 #include "common/Clock.h"
 #include "data/QZQueryModel.h"
 #include "data/QZQueryUnit.h"
@@ -132,8 +133,13 @@ inline SaveFigures measureSaves(Database& db, int saves, QDateTime start = QDate
         query.AppendRecord();
         query.setFieldValue(QStringLiteral("CLIENT_NAME"), QStringLiteral("收货人%1").arg(i));
         query.setFieldValue(QStringLiteral("CLIENT_ADD"), QStringLiteral("浙江省杭州市西湖区文三路100号"));
-        if (!query.SaveRecord())
+        try {
+            if (!query.SaveRecord())
+                std::fprintf(stderr, "save %d refused\n", i);
+        } catch (const SilentAbort&) {
             std::fprintf(stderr, "save %d refused\n", i);
+            query.CancelRecord();
+        }
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;

@@ -5,7 +5,6 @@
 #include "data/ServerSnapshot.h"
 #include "data/SqlTokenizer.h"
 
-#include <QSet>
 
 #include <libpq-fe.h>
 
@@ -47,16 +46,7 @@ QString notSystemDatabase(const QString& address, const QString& found)
 
 void requireSystemTables(pg_conn* connection, const QString& address)
 {
-    const PgResult result = runServer(connection,
-                                      QStringLiteral("SELECT upper(table_name) FROM information_schema.tables "
-                                                     "WHERE table_schema = current_schema()"));
-    QSet<QString> present;
-    for (int row = 0; row < PQntuples(result.get()); ++row)
-        present.insert(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
-    QStringList missing;
-    for (const TableDef& table : SchemaDescription::standard().tables())
-        if (!present.contains(table.name.toUpper()))
-            missing.append(table.name);
+    const QStringList missing = missingServerTables(connection);
     if (missing.isEmpty())
         return;
     const QString found = missing.size() == SchemaDescription::standard().tables().size()
@@ -312,6 +302,21 @@ void PostgresDatabase::closeAllDataSets()
     m_registry->closeAll();
 }
 
+namespace {
+
+// A savepoint still waiting to be sent holds nothing: ending it, either
+// way, only takes it (and what waits after it) off the list.
+bool dropUnsentSavepoint(QStringList& pending, int level)
+{
+    const qsizetype at = pending.indexOf(QStringLiteral("SAVEPOINT qz_level_%1").arg(level));
+    if (at < 0)
+        return false;
+    pending.erase(pending.begin() + at, pending.end());
+    return true;
+}
+
+} // namespace
+
 void PostgresDatabase::beginTransaction()
 {
     requireOpen();
@@ -335,12 +340,8 @@ void PostgresDatabase::commit()
         return;
     }
     --m_depth;
-    const QString savepoint = QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth);
-    if (m_pending.contains(savepoint)) {
-        // Not sent yet, so nothing within it was either.
-        m_pending.erase(m_pending.begin() + m_pending.indexOf(savepoint), m_pending.end());
+    if (dropUnsentSavepoint(m_pending, m_depth))
         return;
-    }
     m_pending.append(QStringLiteral("RELEASE SAVEPOINT qz_level_%1").arg(m_depth));
 }
 
@@ -358,11 +359,8 @@ void PostgresDatabase::rollback()
         return;
     }
     --m_depth;
-    const QString savepoint = QStringLiteral("SAVEPOINT qz_level_%1").arg(m_depth);
-    if (m_pending.contains(savepoint)) {
-        m_pending.erase(m_pending.begin() + m_pending.indexOf(savepoint), m_pending.end());
+    if (dropUnsentSavepoint(m_pending, m_depth))
         return;
-    }
     // What waits belongs inside the savepoint being undone.
     m_pending.clear();
     // Undoing to the savepoint also clears a failed statement's mark on the transaction.

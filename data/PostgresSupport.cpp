@@ -6,6 +6,7 @@
 #include "data/SqlQuoting.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <libpq-fe.h>
 
@@ -212,6 +213,21 @@ PgResult runServer(pg_conn* connection, const QString& sql, const QVariantList& 
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw serverError(connection, result.get(), context.isEmpty() ? sql : context);
     return result;
+}
+
+QStringList missingServerTables(pg_conn* connection)
+{
+    const PgResult result = runServer(connection,
+                                      QStringLiteral("SELECT upper(table_name) FROM information_schema.tables "
+                                                     "WHERE table_schema = current_schema()"));
+    QSet<QString> present;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        present.insert(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
+    QStringList missing;
+    for (const TableDef& table : SchemaDescription::standard().tables())
+        if (!present.contains(table.name.toUpper()))
+            missing.append(table.name);
+    return missing;
 }
 
 void describeServerColumns(const pg_result* result, const QStringList& tables, QStringList& names,

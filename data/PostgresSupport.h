@@ -70,6 +70,9 @@ private:
 PgResult runServer(pg_conn* connection, const QString& sql, const QVariantList& values = {},
                    const QString& context = {});
 
+// The tables of the schema the connection's database lacks.
+QStringList missingServerTables(pg_conn* connection);
+
 // The names and declared kinds of a result's columns: names the schema knows
 // come back in its spelling (the server answers them in lower case).
 void describeServerColumns(const pg_result* result, const QStringList& tables, QStringList& names,

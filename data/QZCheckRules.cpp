@@ -210,6 +210,10 @@ void runCheck(TQZQuery& query, int checkIndex, const YearOf& currentYear)
                 return;
             found = openCheck(query, *statements);
             failed = !found->isEmpty();
+            // Another seat took the new number too, just now: the save,
+            // holding the table, works out one that is free.
+            if (failed && query.holdsGeneratedCounter(check.fieldName))
+                failed = false;
         }
         if (failed) {
             if (!check.warningOnly)

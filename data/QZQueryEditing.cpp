@@ -209,6 +209,17 @@ bool TQZQuery::RegenerateNumber(const QString& fieldName)
     return false;
 }
 
+bool TQZQuery::holdsGeneratedCounter(const QString& fieldName) const
+{
+    const auto generated = m_generatedNumbers.constFind(fieldName.toUpper());
+    if (generated == m_generatedNumbers.cend() || m_state != State::Insert || fieldValue(fieldName) != generated.value())
+        return false;
+    for (const TInsertData& rule : m_insertRules)
+        if (rule.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && isNumberRule(rule))
+            return rule.kind.trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) != 0;
+    return false;
+}
+
 bool TQZQuery::applyRuleNoting(const TInsertData& rule)
 {
     const bool applied = applyInsertRule(*this, rule);

@@ -180,6 +180,10 @@ public:
     void setFieldValue(const QString& name, const QVariant& value);
     QVariantList currentValues() const;
     const QVariantList& oldValues() const { return m_oldValues; }
+    // Whether the field still holds the counter number (not a time stamp)
+    // its insert rule gave the new record: the save works such a number out
+    // again while the table is locked, should another seat have taken it.
+    bool holdsGeneratedCounter(const QString& fieldName) const;
     bool isNewRecord() const { return m_state == State::Insert; }
 
     // --- rows for grids: those held so far, read a chunk at a time

@@ -5,7 +5,6 @@
 #include "data/PostgresSupport.h"
 #include "data/ServerAddress.h"
 
-#include <QSet>
 
 #include <libpq-fe.h>
 
@@ -60,17 +59,6 @@ QString indexTerm(const QString& term)
     return term.contains(QLatin1Char('(')) ? QLatin1Char('(') + term + QLatin1Char(')') : term;
 }
 
-QSet<QString> presentTables(pg_conn* connection)
-{
-    const PgResult result = runServer(connection,
-                                      QStringLiteral("SELECT upper(table_name) FROM information_schema.tables "
-                                                     "WHERE table_schema = current_schema()"));
-    QSet<QString> present;
-    for (int row = 0; row < PQntuples(result.get()); ++row)
-        present.insert(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
-    return present;
-}
-
 } // namespace
 
 QStringList serverSchemaStatements(const SchemaDescription& schema)
@@ -102,11 +90,7 @@ SetupOutcome createServerDatabase(const QString& address)
     if (!problem.isEmpty())
         throw EngineError(EngineErrors::databaseUnavailable(problem));
     const PgConnection connection = connectServer(address);
-    const QSet<QString> present = presentTables(connection.get());
-    QStringList missing;
-    for (const TableDef& table : SchemaDescription::standard().tables())
-        if (!present.contains(table.name.toUpper()))
-            missing.append(table.name);
+    const QStringList missing = missingServerTables(connection.get());
     if (missing.isEmpty())
         return SetupOutcome::AlreadyPresent;
     if (missing.size() != SchemaDescription::standard().tables().size())

@@ -5,6 +5,7 @@
 #include "data/PackedRow.h"
 #include "data/ResultSet.h"
 #include "data/SqlTokenizer.h"
+#include "data/WaitingRows.h"
 
 #include <sqlite3.h>
 
@@ -146,13 +147,7 @@ int SqliteRowStream::fetch(int count, QList<PackedRowRef>& rows)
     const int got = qMin(buffer(count), count);
     if (got <= 0)
         return 0;
-    if (got == m_waiting.size() && rows.isEmpty()) {
-        rows = std::move(m_waiting);
-        m_waiting = {};
-    } else {
-        rows.append(m_waiting.mid(0, got));
-        m_waiting.remove(0, got);
-    }
+    handOutRows(m_waiting, got, rows);
     m_handedOut += got;
     return got;
 }
