@@ -1,7 +1,6 @@
 #include "data/PostgresRowStream.h"
 
 #include "data/SqlTokenizer.h"
-#include "data/WaitingRows.h"
 
 #include <QDate>
 
@@ -44,13 +43,6 @@ PostgresRowStream::PostgresRowStream(const QString& address, const TranslatedSta
 PostgresRowStream::~PostgresRowStream()
 {
     close();
-}
-
-int PostgresRowStream::knownRemainingCount() const
-{
-    if (m_closed)
-        return 0;
-    return m_total < 0 ? -1 : m_total - m_handedOut;
 }
 
 int PostgresRowStream::remainingCount()
@@ -104,27 +96,9 @@ bool PostgresRowStream::readChunk(int rows)
     return got > 0;
 }
 
-int PostgresRowStream::buffer(int count)
+bool PostgresRowStream::readMore(int wanted)
 {
-    while (m_waiting.size() < count && readChunk(count - int(m_waiting.size()))) {
-    }
-    return int(m_waiting.size());
-}
-
-int PostgresRowStream::fetch(int count, QList<PackedRowRef>& rows)
-{
-    const int got = qMin(buffer(count), count);
-    if (got <= 0)
-        return 0;
-    handOutRows(m_waiting, got, rows);
-    m_handedOut += got;
-    return got;
-}
-
-bool PostgresRowStream::readAhead(int rows)
-{
-    buffer(int(m_waiting.size()) + rows);
-    return holdsSnapshot();
+    return readChunk(wanted);
 }
 
 QVariantList PostgresRowStream::aggregate(const QStringList& expressions)

@@ -2,7 +2,7 @@
 
 #include "data/DialectTranslator.h"
 #include "data/PostgresSupport.h"
-#include "data/RowStream.h"
+#include "data/ReadAheadRowStream.h"
 
 #include <memory>
 
@@ -13,25 +13,21 @@ namespace qz {
 // database as it was when the stream opened. Rows come through a cursor a
 // chunk at a time; once the last is read the transaction ends and the
 // connection closes.
-class PostgresRowStream final : public RowStream {
+class PostgresRowStream final : public ReadAheadRowStream {
 public:
     // `values` are the statement's '$n' values in order.
     PostgresRowStream(const QString& address, const TranslatedStatement& statement, const QVariantList& values,
                       std::shared_ptr<DataSetRegistry> registry = {});
     ~PostgresRowStream() override;
 
-    int knownRemainingCount() const override;
     int remainingCount() override;
     bool atEnd() const override { return m_waiting.isEmpty() && !m_cursorOpen; }
-    int buffer(int count) override;
-    int fetch(int count, QList<PackedRowRef>& rows) override;
     QVariantList aggregate(const QStringList& expressions) override;
-    bool readAhead(int rows) override;
     bool holdsSnapshot() const override { return m_connection != nullptr; }
-    const QList<PackedRowRef>& waitingRows() const override { return m_waiting; }
     void close() override;
 
 private:
+    bool readMore(int wanted) override;
     bool readChunk(int rows);
     void letGo();
 
@@ -40,12 +36,8 @@ private:
     QString m_sql;
     QVariantList m_values;
     std::shared_ptr<DataSetRegistry> m_registry;
-    QList<PackedRowRef> m_waiting;
     PackedRowWriter m_row;
-    int m_total = -1;
-    int m_handedOut = 0;
     int m_read = 0;
-    bool m_closed = false;
 };
 
 } // namespace qz

@@ -5,7 +5,6 @@
 #include "data/PackedRow.h"
 #include "data/ResultSet.h"
 #include "data/SqlTokenizer.h"
-#include "data/WaitingRows.h"
 
 #include <sqlite3.h>
 
@@ -51,13 +50,6 @@ SqliteStatement SqliteRowStream::prepared(const QString& sql) const
         if (bindSqliteValue(statement.get(), i + 1, m_values.at(i)) != SQLITE_OK)
             throw sqliteError(m_db, sql);
     return statement;
-}
-
-int SqliteRowStream::knownRemainingCount() const
-{
-    if (m_closed)
-        return 0;
-    return m_total < 0 ? -1 : m_total - m_handedOut;
 }
 
 int SqliteRowStream::remainingCount()
@@ -135,27 +127,10 @@ bool SqliteRowStream::readRow()
     return true;
 }
 
-int SqliteRowStream::buffer(int count)
+// SQLite hands out one row per step; asking for more saves nothing.
+bool SqliteRowStream::readMore(int /*wanted*/)
 {
-    while (m_waiting.size() < count && readRow()) {
-    }
-    return int(m_waiting.size());
-}
-
-int SqliteRowStream::fetch(int count, QList<PackedRowRef>& rows)
-{
-    const int got = qMin(buffer(count), count);
-    if (got <= 0)
-        return 0;
-    handOutRows(m_waiting, got, rows);
-    m_handedOut += got;
-    return got;
-}
-
-bool SqliteRowStream::readAhead(int rows)
-{
-    buffer(int(m_waiting.size()) + rows);
-    return holdsSnapshot();
+    return readRow();
 }
 
 QVariantList SqliteRowStream::aggregate(const QStringList& expressions)
