@@ -165,6 +165,22 @@ void PostgresDatabase::forgetPrepared()
 PgResult PostgresDatabase::run(const TranslatedStatement& translated, const QVariantMap& params,
                                const QString& original)
 {
+    try {
+        return runOnce(translated, params, original);
+    } catch (const EngineError& e) {
+        // A read outside any transaction is tried once more on a new
+        // connection: the server may have restarted since the last action.
+        // A write is not, since it may have been done before the answer was lost.
+        const bool lost = m_connection && PQstatus(m_connection.get()) != CONNECTION_OK;
+        if (!lost || m_depth > 0 || !translated.returnsRows)
+            throw;
+    }
+    return runOnce(translated, params, original);
+}
+
+PgResult PostgresDatabase::runOnce(const TranslatedStatement& translated, const QVariantMap& params,
+                                   const QString& original)
+{
     requireOpen();
     const QVariantList values = boundValues(translated, params);
     const PgParameters parameters(values);

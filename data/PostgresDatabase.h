@@ -50,6 +50,7 @@ public:
 private:
     void requireOpen();
     PgResult run(const TranslatedStatement& translated, const QVariantMap& params, const QString& original);
+    PgResult runOnce(const TranslatedStatement& translated, const QVariantMap& params, const QString& original);
     QByteArray preparedName(const TranslatedStatement& translated, const PgParameters& parameters,
                             const QString& original);
     void forgetPrepared();

@@ -5,6 +5,7 @@
 #include "common/AppErrors.h"
 #include "common/NumberText.h"
 #include "data/DatabaseError.h"
+#include "data/EngineError.h"
 #include "data/QZCheckRules.h"
 #include "data/QZControl.h"
 #include "data/QZDisplayRules.h"
@@ -264,6 +265,20 @@ void TQZQuery::renumberTakenNumbers()
         applyRuleNoting(*rule);
 }
 
+namespace {
+
+// A save that failed because the database server could not be reached says
+// so, and that the record was not saved; any other failure keeps its words.
+QString saveFailureText(const DatabaseError& error)
+{
+    const auto* engine = dynamic_cast<const EngineError*>(&error);
+    if (engine && !engine->entries().isEmpty() && engine->entries().first().matches(EngineErrors::databaseUnavailable()))
+        return QStringLiteral("与数据库服务器的连接已断开, 记录没有保存, 请稍后再保存");
+    return QStringLiteral("数据保存过程发生错误");
+}
+
+} // namespace
+
 bool TQZQuery::SaveRecord()
 {
     if (!isEditing())
@@ -282,9 +297,9 @@ bool TQZQuery::SaveRecord()
             numbering = std::make_unique<TransactionGuard>(m_db);
             m_db.lockTableForWriting(m_tableName);
             renumberTakenNumbers();
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& e) {
             numbering.reset();
-            ShowWarningMessage(QStringLiteral("数据保存过程发生错误"));
+            ShowWarningMessage(saveFailureText(e));
             throw SilentAbort();
         }
     }
@@ -303,9 +318,9 @@ bool TQZQuery::SaveRecord()
         result = writeBack(m_db, m_tableName, key, isNew, values);
         if (numbering && result == WriteBackResult::Saved)
             numbering->commit();
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
         numbering.reset();
-        ShowWarningMessage(QStringLiteral("数据保存过程发生错误"));
+        ShowWarningMessage(saveFailureText(e));
         throw SilentAbort();
     }
     numbering.reset();

@@ -442,3 +442,29 @@ TEST_F(QuerySave, ARowDeletedByAnotherSeatBetweenReadAndWriteIsReportedVanished)
     EXPECT_EQ(query->state(), TQZQuery::State::Edit);
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE")).isEmpty());
 }
+
+TEST_F(QuerySave, ASaveCutOffFromTheServerSaysSoAndKeepsTheRecord)
+{
+    if (!t.onServer())
+        GTEST_SKIP() << "a lost server connection";
+    query->OpenQuery();
+    ASSERT_TRUE(query->AppendRecord());
+    query->setFieldValue(QStringLiteral("CLIENT_NAME"), QStringLiteral("王建国"));
+    // The session ends in the middle of the save, as when the server stops.
+    t.db().execute(QStringLiteral("CREATE FUNCTION qz_test_cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                  "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$"));
+    t.db().execute(QStringLiteral("CREATE TRIGGER qz_test_cut BEFORE INSERT ON QZ_CLIENT_TABLE FOR EACH ROW "
+                                  "EXECUTE FUNCTION qz_test_cut()"));
+    EXPECT_THROW(query->SaveRecord(), SilentAbort);
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("与数据库服务器的连接已断开, 记录没有保存, 请稍后再保存")});
+    EXPECT_EQ(query->state(), TQZQuery::State::Insert);
+    auto other = t.openAnother();
+    EXPECT_TRUE(rowsOf(*other, QStringLiteral("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE")).isEmpty());
+
+    // Once the server answers again the same record is saved, once.
+    other->execute(QStringLiteral("DROP TRIGGER qz_test_cut ON QZ_CLIENT_TABLE"));
+    port.clear();
+    ASSERT_TRUE(query->SaveRecord());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE")), QList<QStringList>{{QStringLiteral("王建国")}});
+    EXPECT_TRUE(port.messages().isEmpty());
+}
