@@ -39,22 +39,6 @@ private:
     int m_row = 0;
 };
 
-QString notSystemDatabase(const QString& address, const QString& found)
-{
-    return QStringLiteral("服务器上的数据库不是本系统的数据库(%1): %2").arg(found, address);
-}
-
-void requireSystemTables(pg_conn* connection, const QString& address)
-{
-    const QStringList missing = missingServerTables(connection);
-    if (missing.isEmpty())
-        return;
-    const QString found = missing.size() == SchemaDescription::standard().tables().size()
-                              ? QStringLiteral("没有本系统的表")
-                              : QStringLiteral("缺少 %1 个表: %2").arg(missing.size()).arg(missing.mid(0, 3).join(QStringLiteral(", ")));
-    throw EngineError(EngineErrors::databaseUnavailable(notSystemDatabase(address, found)));
-}
-
 } // namespace
 
 PostgresDatabase::PostgresDatabase(const QString& address)
@@ -72,7 +56,8 @@ void PostgresDatabase::reopen()
 {
     close();
     PgConnection connection = connectServer(m_address);
-    requireSystemTables(connection.get(), m_address);
+    if (const QStringList missing = missingServerTables(connection.get()); !missing.isEmpty())
+        throw notSystemServerDatabase(m_address, missing);
     m_connection = std::move(connection);
 }
 
@@ -110,15 +95,6 @@ bool isPreparable(const QString& sql)
 {
     const QStringView text = QStringView(sql).trimmed();
     for (const char* word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"})
-        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-bool changesSchema(const QString& sql)
-{
-    const QStringView text = QStringView(sql).trimmed();
-    for (const char* word : {"CREATE", "DROP", "ALTER"})
         if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
             return true;
     return false;

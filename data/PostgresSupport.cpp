@@ -230,6 +230,15 @@ QStringList missingServerTables(pg_conn* connection)
     return missing;
 }
 
+EngineError notSystemServerDatabase(const QString& address, const QStringList& missing)
+{
+    const QString found = missing.size() == SchemaDescription::standard().tables().size()
+                              ? QStringLiteral("没有本系统的表")
+                              : QStringLiteral("缺少 %1 个表: %2").arg(missing.size()).arg(missing.mid(0, 3).join(QStringLiteral(", ")));
+    return EngineError(
+        EngineErrors::databaseUnavailable(QStringLiteral("服务器上的数据库不是本系统的数据库(%1): %2").arg(found, address)));
+}
+
 void describeServerColumns(const pg_result* result, const QStringList& tables, QStringList& names,
                            QList<std::optional<ColumnKind>>& kinds)
 {

@@ -72,6 +72,8 @@ PgResult runServer(pg_conn* connection, const QString& sql, const QVariantList& 
 
 // The tables of the schema the connection's database lacks.
 QStringList missingServerTables(pg_conn* connection);
+// The refusal (10770) of a server database that lacks `missing` tables.
+EngineError notSystemServerDatabase(const QString& address, const QStringList& missing);
 
 // The names and declared kinds of a result's columns: names the schema knows
 // come back in its spelling (the server answers them in lower case).

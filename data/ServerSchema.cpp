@@ -94,10 +94,7 @@ SetupOutcome createServerDatabase(const QString& address)
     if (missing.isEmpty())
         return SetupOutcome::AlreadyPresent;
     if (missing.size() != SchemaDescription::standard().tables().size())
-        throw EngineError(EngineErrors::databaseUnavailable(
-            QStringLiteral("服务器上的数据库不是本系统的数据库(缺少 %1 个表: %2): %3")
-                .arg(missing.size())
-                .arg(missing.mid(0, 3).join(QStringLiteral(", ")), address)));
+        throw notSystemServerDatabase(address, missing);
     // The server undoes a failed schema as a whole, so nothing half made stays.
     runServer(connection.get(), QStringLiteral("BEGIN"));
     try {

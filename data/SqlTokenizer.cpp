@@ -176,4 +176,13 @@ bool isPlainSqlName(const QString& name)
     return true;
 }
 
+bool changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "DROP", "ALTER"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace qz

@@ -40,6 +40,10 @@ QString unquoteSqlString(const QString& literal);
 // '_', not starting with a digit), safe to write into a statement as it is.
 bool isPlainSqlName(const QString& name);
 
+// Whether a statement changes the schema (CREATE, DROP, ALTER): statements
+// kept prepared may then name columns that are gone or miss new ones.
+bool changesSchema(const QString& sql);
+
 // The statement without its closing ORDER BY, for counts and sums: order does
 // not change them, and an ordered scan of a large table costs a lookup per row.
 // A statement whose ORDER BY is followed by a LIMIT comes back whole.

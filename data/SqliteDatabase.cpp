@@ -31,17 +31,6 @@ struct SqliteDatabase::KeptStatement {
 
 namespace {
 
-// Statements after which kept statements may name columns that are gone or
-// miss new ones; SQLite prepares them again, but their columns were read once.
-bool changesSchema(const QString& sql)
-{
-    const QStringView text = QStringView(sql).trimmed();
-    for (const char* word : {"CREATE", "DROP", "ALTER"})
-        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // The rows of a kept statement for one result set. Its first step is taken
 // at once, so that a failing statement fails where it was opened.
 // One step of a statement; a failure is read before the statement is reset
